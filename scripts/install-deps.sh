@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and the test desktop need.
+# Safe to run again; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config clang clang-format
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-wayland
+  libgl-dev
+  # picture codecs and output
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev
+  libhpdf-dev libsane-dev
+  # X11 platform layer
+  libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
+  imagemagick libvips-tools poppler-utils
+  fonts-dejavu-core
+)
+
+run() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+export DEBIAN_FRONTEND=noninteractive
+run apt-get update
+run apt-get install -y --no-install-recommends "${packages[@]}"

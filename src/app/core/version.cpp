@@ -1,0 +1,7 @@
+#include "app/core/version.h"
+
+namespace parvello {
+
+std::string_view versionString() { return PARVELLO_VERSION; }
+
+} // namespace parvello

@@ -1,0 +1,87 @@
+#pragma once
+
+// One shape for every picture format: a cheap sniff of the first bytes, a decoder that
+// validates as it goes and returns a picture or an error, and an encoder where the
+// format can be written.
+
+#include "imaging/picture.h"
+#include "imaging/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace parvello {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// Values are stable; never reorder.
+enum class ImageFormat : std::uint8_t {
+    Unknown = 0,
+    Bmp,
+    Jpeg,
+    Png,
+    Gif,
+    Tiff,
+    Ico,
+    Cur,
+    Tga,
+    Pnm,
+    Pcx,
+};
+
+enum class JpegDct : std::uint8_t { Accurate, FastInteger };
+
+struct DecodeOptions {
+    JpegDct jpegDct = JpegDct::Accurate;
+    // JPEG only: let the decoder's DCT scaling shrink by up to this factor (1, 2, 4 or 8)
+    // when the caller will shrink the picture anyway.
+    int jpegMaxScaleDown = 1;
+};
+
+struct EncodeOptions {
+    int jpegQuality = 50; // 1..100
+    // PNG: write an 8-bit palette picture when the picture has at most 256 colours.
+    bool pngPalette = false;
+};
+
+struct Codec {
+    ImageFormat format;
+    std::string_view name;
+    bool (*sniff)(ByteView head);
+    Result<Picture> (*decode)(ByteView data, const DecodeOptions& options);
+    // Null when the format cannot be written.
+    Result<Bytes> (*encode)(const Picture& picture, const EncodeOptions& options);
+};
+
+// The codec for a format, or null.
+const Codec* codecFor(ImageFormat format);
+// The format of the data from its first bytes.
+ImageFormat sniffFormat(ByteView head);
+// The format that a file name's extension names (case-insensitive), or Unknown.
+ImageFormat formatFromExtension(const std::filesystem::path& path);
+bool canWrite(ImageFormat format);
+
+// Decodes data whose format is found from its content; `hint` serves formats without a
+// signature (TGA) when the content says nothing.
+Result<Picture> decodePicture(ByteView data, const DecodeOptions& options = {},
+                              ImageFormat hint = ImageFormat::Unknown);
+Result<Bytes> encodePicture(const Picture& picture, ImageFormat format,
+                            const EncodeOptions& options = {});
+
+// File helpers. Errors name the file and say why.
+Result<Bytes> readFileBytes(const std::filesystem::path& path);
+// Writes to a temporary file in the same folder and renames it over the target only when
+// everything was written, so a failed write keeps the old file.
+Status writeFileAtomically(const std::filesystem::path& path, ByteView data);
+
+Result<Picture> readPictureFile(const std::filesystem::path& path,
+                                const DecodeOptions& options = {});
+// The format comes from the extension.
+Status writePictureFile(const std::filesystem::path& path, const Picture& picture,
+                        const EncodeOptions& options = {});
+
+} // namespace parvello
