@@ -113,7 +113,10 @@ Result<Bytes> readFileBytes(const std::filesystem::path& path) {
 
 Status writeFileAtomically(const std::filesystem::path& path, ByteView data) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (dir / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return Error{"Cannot create file " + path.string() + ": " + systemError()};
