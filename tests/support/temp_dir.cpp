@@ -7,7 +7,8 @@
 namespace parvello::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parvello-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "parvello-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
     m_path = pattern;

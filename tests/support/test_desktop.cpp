@@ -1,0 +1,208 @@
+#include "support/test_desktop.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace parvello::test {
+
+namespace {
+
+// Forks and executes argv with the given environment additions; the child dies with the
+// test program so nothing outlives a crashed test.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            int stdoutFd = -1, int keepFd = -1) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid > 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    setpgid(0, 0);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, STDIN_FILENO);
+    if (stdoutFd >= 0) {
+        dup2(stdoutFd, STDOUT_FILENO);
+        dup2(stdoutFd, STDERR_FILENO);
+    }
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    for (const std::string& entry : environment)
+        putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void killGroup(pid_t pid) {
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0)
+            return;
+        usleep(20'000);
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+TestDesktop::TestDesktop() : TestDesktop(Options{}) {}
+
+TestDesktop::TestDesktop(const Options& options) : m_options(options) {
+    startServer();
+    if (m_options.windowManager) {
+        start({"openbox", "--config-file", PARVELLO_DESKTOP_DIR "/openbox-rc.xml"});
+        waitUntil(
+            [&] {
+                return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                           .output.find("window id") != std::string::npos;
+            },
+            std::chrono::seconds(10));
+    }
+    if (m_options.tray) {
+        start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+               "120", "--height", "24", "--SetDockType", "true"});
+        waitUntil(
+            [&] {
+                return run({"xprop", "-root", "-notype", "_NET_SUPPORTED"}).exitCode == 0 &&
+                       run({"sh", "-c",
+                            "xprop -root | grep -q _NET_SYSTEM_TRAY || "
+                            "xdotool search --class trayer"})
+                               .exitCode == 0;
+            },
+            std::chrono::seconds(10));
+    }
+}
+
+TestDesktop::~TestDesktop() {
+    // Children first, the X server last, so nothing complains about a lost display.
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        killGroup(*it);
+}
+
+void TestDesktop::startServer() {
+    std::array<int, 2> pipeFds{};
+    if (pipe(pipeFds.data()) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string screen =
+        std::to_string(m_options.width) + "x" + std::to_string(m_options.height) + "x24";
+    const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                                screen, "-nolisten", "tcp", "+extension", "MIT-SHM", "-ac"},
+                               {}, -1, pipeFds[1]);
+    m_children.push_back(server);
+    close(pipeFds[1]);
+    std::string number;
+    pollfd poller{pipeFds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&poller, 1, 15000) > 0) {
+        char buffer[16];
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    m_display = ":" + number.substr(0, number.find('\n'));
+}
+
+pid_t TestDesktop::start(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> environment = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
+                                            "XDG_SESSION_TYPE=x11"};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    const pid_t pid = spawn(argv, environment);
+    m_children.push_back(pid);
+    return pid;
+}
+
+int TestDesktop::wait(pid_t pid, std::chrono::milliseconds timeout) {
+    int status = 0;
+    const bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+    if (!ended)
+        return -1;
+    std::erase(m_children, pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void TestDesktop::stop(pid_t pid) {
+    killGroup(pid);
+    std::erase(m_children, pid);
+}
+
+CommandResult TestDesktop::run(const std::vector<std::string>& argv,
+                               std::chrono::milliseconds timeout) {
+    std::array<int, 2> pipeFds{};
+    if (pipe(pipeFds.data()) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t pid = spawn(argv, {"DISPLAY=" + m_display}, pipeFds[1]);
+    close(pipeFds[1]);
+    CommandResult result;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    pollfd poller{pipeFds[0], POLLIN, 0};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&poller, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) {
+        if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                       std::chrono::milliseconds(500))) {
+            killGroup(pid);
+            return result;
+        }
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+unsigned long TestDesktop::waitForWindow(const std::string& titlePattern,
+                                         std::chrono::milliseconds timeout) {
+    unsigned long id = 0;
+    waitUntil(
+        [&] {
+            const CommandResult found =
+                run({"xdotool", "search", "--onlyvisible", "--name", titlePattern});
+            if (found.exitCode != 0 || found.output.empty())
+                return false;
+            id = std::strtoul(found.output.c_str(), nullptr, 10);
+            return id != 0;
+        },
+        timeout);
+    return id;
+}
+
+bool TestDesktop::screenshot(const std::filesystem::path& png) {
+    return run({"import-im6.q16", "-window", "root", png.string()}).exitCode == 0 &&
+           std::filesystem::exists(png);
+}
+
+} // namespace parvello::test
