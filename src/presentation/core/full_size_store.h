@@ -1,0 +1,63 @@
+#pragma once
+
+// Keeps the full-size picture of every slide out of memory: the pixels go to a private,
+// already-unlinked temporary file and only the last picture asked for stays decoded, so the
+// program's memory does not grow with the number of slides.
+
+#include "imaging/picture.h"
+#include "imaging/result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace parvello {
+
+class FullSizeStore {
+public:
+    FullSizeStore() = default;
+    ~FullSizeStore();
+    FullSizeStore(const FullSizeStore&) = delete;
+    FullSizeStore& operator=(const FullSizeStore&) = delete;
+    FullSizeStore(FullSizeStore&& other) noexcept;
+    FullSizeStore& operator=(FullSizeStore&& other) noexcept;
+
+    int count() const { return static_cast<int>(m_entries.size()); }
+    int width(int index) const { return m_entries.at(index).width; }
+    int height(int index) const { return m_entries.at(index).height; }
+
+    // The picture is taken over as the cached one, so a caller that moves it in copies nothing.
+    Status append(Picture picture);
+    Status replace(int index, Picture picture);
+    void remove(int index);
+    void move(int from, int to);
+    void clear();
+
+    // The picture at the index, decoded into the store's one cached picture. The reference
+    // stays valid until the next call that changes the store or asks for another picture.
+    Result<const Picture*> picture(int index);
+    // The same, decoded into a picture the caller owns (for work on several threads).
+    Status load(int index, Picture& out) const;
+
+private:
+    struct Entry {
+        std::uint64_t offset = 0;
+        int width = 0;
+        int height = 0;
+        PixelFormat format = PixelFormat::Rgb24;
+        int dpiX = Picture::DefaultDpi;
+        int dpiY = Picture::DefaultDpi;
+        std::uint64_t serial = 0; // tells cached pictures apart after a replace
+    };
+
+    Result<Entry> write(const Picture& picture);
+    Status ensureFile();
+
+    int m_fd = -1;
+    std::uint64_t m_end = 0;
+    std::uint64_t m_nextSerial = 1;
+    std::vector<Entry> m_entries;
+    Picture m_cache;
+    std::uint64_t m_cachedSerial = 0;
+};
+
+} // namespace parvello
