@@ -1,0 +1,46 @@
+#pragma once
+
+// The designer's own keys in the settings file. The key names, their order and their text forms
+// are what existing settings files hold; do not rename or reorder them.
+
+#include "app/core/colour.h"
+#include "app/core/ini_file.h"
+
+#include <cstdint>
+#include <string>
+
+namespace parvello {
+
+struct DesignerSettings {
+    static constexpr std::int32_t MinSlideSide = 1;
+    static constexpr std::int32_t MaxSlideSide = 2000;
+    // The PrintScreen choices: 0 area, 1 fixed area, 2 active window, 3 desktop.
+    static constexpr std::int32_t CaptureToolCount = 4;
+
+    std::string openFolder;               // Files/Opendir
+    std::string saveFolder;               // Files/Savedir
+    Colour background = colours::BtnFace; // Colors/Background
+    std::int32_t duration = 100;          // Presentation/Duration, hundredths of a second
+    bool saveAsJpeg = false;              // Presentation/Saveasjpeg
+    bool shrink = true;                   // Presentation/Shrink
+    std::int32_t maxHeight = 600;         // Presentation/MaxHeight, 1..2000
+    std::int32_t maxWidth = 800;          // Presentation/MaxWidth, 1..2000
+    std::int32_t captureTool = 3;         // Capture/Tool, 0..3
+
+    // Missing or malformed keys keep their defaults. The slide sides are clamped into 1..2000
+    // like the spin boxes they feed; a capture choice outside 0..3 selects no radio button there,
+    // so it falls back to the default (desktop) instead.
+    static DesignerSettings load(const IniFile& file);
+
+    // Writes the keys in the order above and stops at the first write that fails.
+    Status save(IniFile& file) const;
+
+    friend bool operator==(const DesignerSettings&, const DesignerSettings&) = default;
+};
+
+// Whether to show the start-up notice (Startup/show, default true). The designer's save leaves it
+// alone; the notice writes it when it closes.
+bool readShowStartupNotice(const IniFile& file);
+Status writeShowStartupNotice(IniFile& file, bool show);
+
+} // namespace parvello

@@ -1,0 +1,132 @@
+#include "app/core/ini_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace parvello {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+// Only a regular file counts; O_NONBLOCK keeps a FIFO of that name from hanging the program.
+ReadOutcome readWholeFile(const fs::path& path, std::string& text, mode_t* mode = nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > IniFile::MaxFileSize) {
+        ::close(fd);
+        return ReadOutcome::Failed;
+    }
+    if (mode)
+        *mode = info.st_mode & 07777;
+    text.clear();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || text.size() + static_cast<std::size_t>(got) > IniFile::MaxFileSize) {
+            ::close(fd);
+            return ReadOutcome::Failed;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ReadOutcome::Read;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t done = ::write(fd, data.data(), data.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+// The folders a first write needs, created from the top down and private to the user.
+bool makeFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (fs::exists(p, ec))
+            break;
+        missing.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return true;
+}
+
+// A symbolic link (a settings file kept elsewhere) is written through, not replaced by a file.
+fs::path writeTarget(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec))
+        return path;
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path : resolved;
+}
+
+bool replaceFile(const fs::path& target, std::string_view text, const mode_t* keepMode) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!makeFolders(folder))
+        return false;
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = (!keepMode || ::fchmod(fd, *keepMode) == 0) && writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    std::string text;
+    if (readWholeFile(m_path, text) != ReadOutcome::Read)
+        return std::string(fallback);
+    std::optional<std::string> value = IniDocument(text).value(section, key);
+    return value ? std::move(*value) : std::string(fallback);
+}
+
+Status IniFile::writeString(std::string_view section, std::string_view key,
+                            std::string_view value) {
+    const Error failure{"Unable to write to " + m_path.string()};
+    if (!IniDocument::canStore(section, key, value))
+        return failure;
+    const fs::path target = writeTarget(m_path);
+    std::string text;
+    mode_t mode = 0;
+    // A file that exists but cannot be read is left alone rather than replaced by one key.
+    const ReadOutcome outcome = readWholeFile(target, text, &mode);
+    if (outcome == ReadOutcome::Failed)
+        return failure;
+    IniDocument document(text);
+    document.setValue(section, key, value);
+    if (!replaceFile(target, document.text(), outcome == ReadOutcome::Read ? &mode : nullptr))
+        return failure;
+    return {};
+}
+
+} // namespace parvello
