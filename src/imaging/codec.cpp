@@ -3,11 +3,11 @@
 #include "imaging/codecs/codecs.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +18,8 @@ namespace {
 
 // Sniffing order matters only for formats whose signatures could overlap; TGA has none and
 // is tried last, by hint or extension.
-const std::array<const Codec*, 10> kCodecs = {
-    &codecs::bmpCodec, &codecs::jpegCodec, &codecs::pngCodec, &codecs::gifCodec,
-    &codecs::tiffCodec, &codecs::icoCodec, &codecs::curCodec, &codecs::pnmCodec,
-    &codecs::pcxCodec, &codecs::tgaCodec,
+const Codec* const kCodecs[] = {
+    &codecs::bmpCodec,
 };
 
 std::string lower(std::string text) {
@@ -30,7 +28,9 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError() {
+    return std::strerror(errno);
+}
 
 } // namespace
 
@@ -84,7 +84,11 @@ Result<Picture> decodePicture(ByteView data, const DecodeOptions& options, Image
     const Codec* codec = codecFor(format);
     if (!codec)
         return Error{"the picture format is not recognised"};
-    return codec->decode(data, options);
+    try {
+        return codec->decode(data, options);
+    } catch (const std::bad_alloc&) {
+        return Error{"there is not enough memory to read the picture"};
+    }
 }
 
 Result<Bytes> encodePicture(const Picture& picture, ImageFormat format,
@@ -94,7 +98,11 @@ Result<Bytes> encodePicture(const Picture& picture, ImageFormat format,
         return Error{"this picture format cannot be written"};
     if (picture.isNull())
         return Error{"the picture is empty"};
-    return codec->encode(picture, options);
+    try {
+        return codec->encode(picture, options);
+    } catch (const std::bad_alloc&) {
+        return Error{"there is not enough memory to write the picture"};
+    }
 }
 
 Result<Bytes> readFileBytes(const std::filesystem::path& path) {
@@ -106,7 +114,8 @@ Result<Bytes> readFileBytes(const std::filesystem::path& path) {
     if (ec)
         return Error{"Cannot open file " + path.string() + ": " + ec.message()};
     Bytes data(size);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
+    if (size > 0 &&
+        !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
         return Error{"Cannot read file " + path.string()};
     return data;
 }

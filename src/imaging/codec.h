@@ -40,6 +40,9 @@ struct DecodeOptions {
     // JPEG only: let the decoder's DCT scaling shrink by up to this factor (1, 2, 4 or 8)
     // when the caller will shrink the picture anyway.
     int jpegMaxScaleDown = 1;
+    // Decoders refuse pictures with more pixels than this (never more than MaxPicturePixels);
+    // a caller that reads untrusted data in bulk, such as a fuzzer, may lower it.
+    std::uint64_t maxPixels = MaxPicturePixels;
 };
 
 struct EncodeOptions {

@@ -1,0 +1,26 @@
+#pragma once
+
+// Device-independent bitmaps: the info header, colour table and pixels that BMP files, icons
+// and cursors share.
+
+#include "imaging/codec.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace parvello::codecs {
+
+enum class DibKind {
+    File, // the bitmap of a BMP file
+    Icon, // an icon or cursor image: twice the height, the colours followed by a mask
+};
+
+// Info header sizes that Windows and OS/2 bitmaps use.
+bool knownDibHeaderSize(std::uint32_t size);
+
+// `data` begins at the info header; `pixelOffset` counts from there to the pixels, and 0 means
+// that they follow the colour table. Transparent icon pixels come out white.
+Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
+                          const DecodeOptions& options);
+
+} // namespace parvello::codecs

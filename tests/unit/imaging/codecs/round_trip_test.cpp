@@ -1,0 +1,110 @@
+// Every writable format reads back what it wrote: exactly for lossless formats, within a
+// stated difference for JPEG.
+
+#include "patterns.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace parvello::test {
+namespace {
+
+struct Writable {
+    ImageFormat format;
+    const char* extension;
+    bool keepsMono; // a black-and-white picture reads back as one
+    bool keepsDpi;
+    int tolerance; // largest difference of one channel; 0 for lossless formats
+};
+
+const Writable kWritable[] = {
+    {ImageFormat::Bmp, ".bmp", true, true, 0},
+};
+
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{1, 1}, {3, 5}, {17, 13}, {33, 2}};
+
+std::string name(const Writable& w) {
+    return std::string(w.extension + 1);
+}
+
+// A picture the format can carry exactly where it is lossless; smooth for JPEG.
+Picture sourcePicture(const Writable& w, Size size, PixelFormat format) {
+    if (w.tolerance == 0 || format == PixelFormat::Mono1)
+        return noisePicture(size.width, size.height, format, size.width * 31 + size.height);
+    Picture picture(size.width, size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            picture.setPixel(x, y,
+                             Rgb{static_cast<std::uint8_t>(x * 255 / size.width),
+                                 static_cast<std::uint8_t>(y * 255 / size.height), 128});
+    return picture;
+}
+
+class RoundTripTest : public testing::TestWithParam<Writable> {};
+
+TEST_P(RoundTripTest, ReadsBackWhatItWrote) {
+    const Writable& w = GetParam();
+    ASSERT_TRUE(canWrite(w.format));
+    for (PixelFormat format : {PixelFormat::Rgb24, PixelFormat::Mono1})
+        for (Size size : kSizes) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         (format == PixelFormat::Mono1 ? " mono" : " rgb"));
+            Picture picture = sourcePicture(w, size, format);
+            picture.setDpi(150, 300);
+            auto encoded = encodePicture(picture, w.format);
+            ASSERT_TRUE(encoded) << encoded.error().message;
+            EXPECT_EQ(sniffFormat(*encoded), w.format);
+            auto decoded = decodePicture(*encoded, {}, w.format);
+            ASSERT_TRUE(decoded) << decoded.error().message;
+
+            const bool mono = format == PixelFormat::Mono1 && w.keepsMono;
+            EXPECT_EQ(decoded->format(), mono ? PixelFormat::Mono1 : PixelFormat::Rgb24);
+            ASSERT_EQ(decoded->width(), size.width);
+            ASSERT_EQ(decoded->height(), size.height);
+            if (w.tolerance == 0 || format == PixelFormat::Mono1)
+                EXPECT_EQ(*decoded, mono ? picture : picture.toRgb24());
+            else
+                EXPECT_LE(maxChannelDifference(*decoded, picture), w.tolerance);
+            if (w.keepsDpi) {
+                EXPECT_EQ(decoded->dpiX(), 150);
+                EXPECT_EQ(decoded->dpiY(), 300);
+            }
+        }
+}
+
+TEST_P(RoundTripTest, WritesAndReadsFilesByExtension) {
+    const Writable& w = GetParam();
+    TempDir dir;
+    const auto path = dir / (std::string("picture") + w.extension);
+    const Picture picture = sourcePicture(w, {9, 7}, PixelFormat::Rgb24);
+    const Status written = writePictureFile(path, picture);
+    ASSERT_TRUE(written) << written.error().message;
+    auto read = readPictureFile(path);
+    ASSERT_TRUE(read) << read.error().message;
+    const int difference = maxChannelDifference(*read, picture);
+    EXPECT_GE(difference, 0) << describe(*read);
+    EXPECT_LE(difference, w.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, RoundTripTest, testing::ValuesIn(kWritable),
+                         [](const testing::TestParamInfo<Writable>& info) {
+                             return name(info.param);
+                         });
+
+TEST(PictureFileTest, ReadErrorNamesTheFile) {
+    TempDir dir;
+    const auto path = dir / "broken.bmp";
+    const Bytes junk = {'B', 'M', 1, 2, 3};
+    ASSERT_TRUE(writeFileAtomically(path, junk));
+    auto read = readPictureFile(path);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().message.find(path.string()), std::string::npos) << read.error().message;
+    EXPECT_NE(read.error().message.find("truncated"), std::string::npos) << read.error().message;
+}
+
+} // namespace
+} // namespace parvello::test
