@@ -124,7 +124,11 @@ Status IniFile::writeString(std::string_view section, std::string_view key,
         return failure;
     IniDocument document(text);
     document.setValue(section, key, value);
-    if (!replaceFile(target, document.text(), outcome == ReadOutcome::Read ? &mode : nullptr))
+    std::string changed = document.text();
+    // Most keys written at exit hold what they held; leaving the file alone spares a flush each.
+    if (outcome == ReadOutcome::Read && changed == text)
+        return {};
+    if (!replaceFile(target, changed, outcome == ReadOutcome::Read ? &mode : nullptr))
         return failure;
     return {};
 }

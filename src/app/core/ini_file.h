@@ -30,7 +30,8 @@ public:
                            std::string_view fallback) const;
 
     // Rewrites the file with the key changed or added, through a temporary file in the same
-    // folder renamed over it, so that a failure leaves the old file whole. Folders created on the
+    // folder renamed over it, so that a failure leaves the old file whole; a write that changes
+    // nothing leaves the file alone. Folders created on the
     // way are private to the user (0700), a new file too (0600); a rewritten file keeps its mode.
     // Fails with "Unable to write to <path>" when the file cannot be read back or written, or when
     // the names or value cannot be stored (a line break, "=" in a key, "]" in a section name).

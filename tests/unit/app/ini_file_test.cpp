@@ -87,6 +87,21 @@ TEST_F(IniFileTest, WriteKeepsEverythingElseAndLeavesNoTemporaryFile) {
     EXPECT_EQ(file.readString("tfrmdesign", "SPCOL_VALUE", ""), "3");
 }
 
+TEST_F(IniFileTest, WriteOfTheSameValueLeavesTheFileAlone) {
+    writeFile(path, kHandWritten);
+    const auto inode = [&] {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    };
+    const ino_t before = inode();
+    IniFile file(path);
+    ASSERT_TRUE(file.writeString("presentation", "DURATION", "100").ok());
+    EXPECT_EQ(inode(), before);
+    ASSERT_TRUE(file.writeString("Presentation", "Duration", "101").ok());
+    EXPECT_NE(inode(), before);
+}
+
 TEST_F(IniFileTest, EachReadSeesTheFileAsItIsNow) {
     const IniFile file(path);
     writeFile(path, "[a]\nk=1\n");
