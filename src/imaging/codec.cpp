@@ -20,6 +20,7 @@ namespace {
 // is tried last, by hint or extension.
 const Codec* const kCodecs[] = {
     &codecs::bmpCodec,
+    &codecs::jpegCodec,
 };
 
 std::string lower(std::string text) {

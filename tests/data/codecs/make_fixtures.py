@@ -313,6 +313,22 @@ def make_malformed(out):
     put("bmp/scattered_mask.bmp", patched(bitfields, 54, "<I", 0x5555))
     put("bmp/mask_wider_than_pixel.bmp", patched(bitfields, 54, "<I", 0x1F0000))
 
+    jpeg, progressive = fixture("jpeg/rgb.jpg"), fixture("jpeg/progressive.jpg")
+    sof = jpeg.index(b"\xff\xc0")
+    scan = jpeg.index(b"\xff\xda")
+    put("jpeg/start_only.jpg", jpeg[:3])
+    put("jpeg/header_cut.jpg", jpeg[:sof + 6])
+    put("jpeg/scan_cut.jpg", jpeg[:(scan + len(jpeg)) // 2])
+    put("jpeg/progressive_cut.jpg", progressive[:len(progressive) * 2 // 3])
+    put("jpeg/zero_width.jpg", patched(jpeg, sof + 7, ">H", 0))
+    put("jpeg/huge_size.jpg", patched(jpeg, sof + 5, ">HH", 65000, 65000))
+    put("jpeg/no_components.jpg", patched(jpeg, sof + 9, ">B", 0))
+    huffman = jpeg.index(b"\xff\xc4")
+    put("jpeg/bad_huffman_table.jpg", patched(jpeg, huffman + 5, ">16B", *[255] * 16))
+    put("jpeg/no_frame.jpg", jpeg[:sof] + jpeg[scan:])
+    middle = (scan + len(jpeg)) // 2
+    put("jpeg/marker_in_scan.jpg", jpeg[:middle] + b"\xff\xd9" + jpeg[middle + 2:])
+
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))

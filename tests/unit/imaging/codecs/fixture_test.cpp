@@ -54,6 +54,10 @@ const Fixture kFixtures[] = {
     {"bmp/v5_argb32.bmp", Source::Alpha},
     {"bmp/mono.bmp", Source::Mono, Mono1},
     {"bmp/mono_inverted.bmp", Source::Mono, Mono1},
+    {"jpeg/rgb.jpg", Source::Colour20, Rgb24, 8, 300},
+    {"jpeg/progressive.jpg", Source::Colour20, Rgb24, 8},
+    {"jpeg/grey.jpg", Source::Grey, Rgb24, 2},
+    {"jpeg/cmyk.jpg", Source::Colour20, Rgb24, 8},
 };
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};

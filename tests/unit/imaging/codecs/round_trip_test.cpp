@@ -20,6 +20,7 @@ struct Writable {
 
 const Writable kWritable[] = {
     {ImageFormat::Bmp, ".bmp", true, true, 0},
+    {ImageFormat::Jpeg, ".jpg", false, true, 16},
 };
 
 struct Size {
@@ -33,15 +34,30 @@ std::string name(const Writable& w) {
 
 // A picture the format can carry exactly where it is lossless; smooth for JPEG.
 Picture sourcePicture(const Writable& w, Size size, PixelFormat format) {
-    if (w.tolerance == 0 || format == PixelFormat::Mono1)
+    if (w.tolerance == 0)
         return noisePicture(size.width, size.height, format, size.width * 31 + size.height);
-    Picture picture(size.width, size.height);
+    Picture picture(size.width, size.height, format);
     for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            picture.setPixel(x, y,
-                             Rgb{static_cast<std::uint8_t>(x * 255 / size.width),
-                                 static_cast<std::uint8_t>(y * 255 / size.height), 128});
+        for (int x = 0; x < size.width; ++x) {
+            const bool white = (x / 4 + y / 4) % 2 == 1;
+            picture.setPixel(
+                x, y,
+                format == PixelFormat::Mono1
+                    ? (white ? Rgb{255, 255, 255} : Rgb{0, 0, 0})
+                    : Rgb{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 6), 128});
+        }
     return picture;
+}
+
+// Every pixel of a lossy copy of a black-and-white picture is still nearer to its colour.
+bool sameSideOfGrey(const Picture& decoded, const Picture& mono) {
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x) {
+            const Rgb p = decoded.pixel(x, y);
+            if ((p.r + p.g + p.b >= 3 * 128) != mono.bit(x, y))
+                return false;
+        }
+    return true;
 }
 
 class RoundTripTest : public testing::TestWithParam<Writable> {};
@@ -65,8 +81,10 @@ TEST_P(RoundTripTest, ReadsBackWhatItWrote) {
             EXPECT_EQ(decoded->format(), mono ? PixelFormat::Mono1 : PixelFormat::Rgb24);
             ASSERT_EQ(decoded->width(), size.width);
             ASSERT_EQ(decoded->height(), size.height);
-            if (w.tolerance == 0 || format == PixelFormat::Mono1)
+            if (w.tolerance == 0)
                 EXPECT_EQ(*decoded, mono ? picture : picture.toRgb24());
+            else if (format == PixelFormat::Mono1)
+                EXPECT_TRUE(sameSideOfGrey(*decoded, picture));
             else
                 EXPECT_LE(maxChannelDifference(*decoded, picture), w.tolerance);
             if (w.keepsDpi) {
