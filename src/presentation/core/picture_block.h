@@ -1,0 +1,44 @@
+#pragma once
+
+// The picture block of one slide in a presentation file: a JPEG file, or a BMP file compressed
+// as one zlib stream.
+
+#include "imaging/codec.h"
+#include "imaging/picture.h"
+#include "imaging/result.h"
+
+#include <cstddef>
+
+namespace parvello {
+
+enum class BlockFormat : bool { CompressedBmp, Jpeg };
+
+inline constexpr int SlideJpegQuality = 50;
+
+// Bounds what one compressed block may inflate to, whatever its BMP header claims.
+inline constexpr std::size_t MaxInflatedBlock = 512u * 1024 * 1024;
+
+// The block for a picture: a baseline JPEG at the slide quality, or a 24-bit BMP (1-bit for a
+// black-and-white picture) deflated at zlib's default level. `out` is replaced; its buffer is
+// reused.
+Status encodePictureBlock(const Picture& picture, BlockFormat format, Bytes& out);
+
+// Whether a block begins as its format requires: a JPEG start-of-image marker, or a zlib header.
+// Checks only the first bytes, so a reader can refuse a mislabelled block without decoding it.
+inline constexpr std::size_t BlockSignatureSize = 3;
+Status checkBlockSignature(ByteView head, BlockFormat format);
+
+// The picture in a block. The content must be of the format the slide's flag names. `scratch`
+// holds the inflated BMP and is reused between calls.
+Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& scratch,
+                                   const DecodeOptions& options = {});
+
+// Compresses `data` as one zlib stream at the default level into `out`.
+Status deflateBlock(ByteView data, Bytes& out);
+
+// Inflates one zlib stream holding a BMP file into `out`. The output may not grow past the size
+// the BMP's own header implies (nor past MaxInflatedBlock), so a small block cannot make the
+// reader allocate without bound.
+Status inflateBmpBlock(ByteView data, Bytes& out);
+
+} // namespace parvello
