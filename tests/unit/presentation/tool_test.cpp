@@ -1,0 +1,278 @@
+// parvello-tool as its users run it: a separate process with files and an exit status.
+
+#include "app/core/version.h"
+#include "damaged_files.h"
+#include "presentation/core/presentation_file.h"
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace parvello {
+namespace {
+
+using test::fewColours;
+using test::photoLike;
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tool : public testing::Test {
+protected:
+    Run run(const std::vector<std::string>& args, const std::string& tool = PARVELLO_TOOL) {
+        std::string command = quoted(tool);
+        for (const std::string& arg : args)
+            command += " " + quoted(arg);
+        const auto out = dir / "stdout.txt";
+        const auto err = dir / "stderr.txt";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Run result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readText(out);
+        result.err = readText(err);
+        return result;
+    }
+
+    std::string picture(const std::string& name, const Picture& picture) {
+        const auto path = dir / name;
+        EXPECT_TRUE(writePictureFile(path, picture).ok()) << name;
+        return path.string();
+    }
+
+    PresentationIndex indexOf(const std::string& name) {
+        auto index = ReadPresentationIndex(dir / name);
+        EXPECT_TRUE(index.ok()) << (index.ok() ? "" : index.error().message);
+        return index.ok() ? *index : PresentationIndex{};
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(Tool, MakeGivesTheSlidesTheDesignerWouldMake) {
+    const Run made =
+        run({"make", (dir / "show.pvs").string(), picture("big.png", photoLike(1024, 768)),
+             picture("tall.bmp", fewColours(100, 1000)), picture("photo.JPG", photoLike(640, 480)),
+             picture("photo.jpeg", photoLike(64, 48))});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    const PresentationIndex index = indexOf("show.pvs");
+    ASSERT_EQ(index.count, 4);
+    EXPECT_EQ(index.maxWidth, 800);
+    EXPECT_EQ(index.maxHeight, 600);
+    const struct {
+        const char* label;
+        int width, height, jpeg;
+    } expected[] = {{"big.png", 800, 600, 0},
+                    {"tall.bmp", 61, 600, 0},
+                    {"photo.JPG", 640, 480, 1},
+                    {"photo.jpeg", 64, 48, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const trslide& slide = index.slides[static_cast<std::size_t>(i)];
+        EXPECT_EQ(slide.label, expected[i].label);
+        EXPECT_EQ(slide.width, expected[i].width) << expected[i].label;
+        EXPECT_EQ(slide.height, expected[i].height) << expected[i].label;
+        EXPECT_EQ(slide.saveAsJpeg, expected[i].jpeg) << expected[i].label;
+        EXPECT_EQ(slide.duration, 100);
+        EXPECT_EQ(slide.centred, 1);
+    }
+}
+
+TEST_F(Tool, MakeOptionsChangeWhatTheDesignerSettingsChange) {
+    const std::string huge = picture("huge.png", fewColours(3000, 2000));
+    const std::string jpg = picture("p.jpg", photoLike(900, 300));
+    ASSERT_EQ(run({"make", (dir / "a.pvs").string(), "--no-shrink", huge}).status, 0);
+    EXPECT_EQ(indexOf("a.pvs").slides[0].width, 3000);
+
+    ASSERT_EQ(run({"make", (dir / "b.pvs").string(), "--max-width", "400", "--max-height=300",
+                   "--duration", "250", "--jpeg", huge, jpg})
+                  .status,
+              0);
+    const PresentationIndex b = indexOf("b.pvs");
+    ASSERT_EQ(b.count, 2);
+    EXPECT_EQ(b.slides[0].width, 400);
+    EXPECT_EQ(b.slides[0].height, 267);
+    EXPECT_EQ(b.slides[1].width, 400);
+    EXPECT_EQ(b.slides[0].duration, 250);
+    EXPECT_EQ(b.slides[0].saveAsJpeg, 1);
+
+    ASSERT_EQ(run({"make", (dir / "c.pvs").string(), "--compressed", jpg}).status, 0);
+    EXPECT_EQ(indexOf("c.pvs").slides[0].saveAsJpeg, 0);
+}
+
+TEST_F(Tool, MakeRefusesBadArguments) {
+    const std::string png = picture("p.png", fewColours(10, 10));
+    const std::vector<std::vector<std::string>> bad = {
+        {"make", (dir / "x.pvs").string(), "--jpeg", "--compressed", png},
+        {"make", (dir / "x.pvs").string(), "--max-width", "0", png},
+        {"make", (dir / "x.pvs").string(), "--max-height", "2001", png},
+        {"make", (dir / "x.pvs").string(), "--duration", "ten", png},
+        {"make", (dir / "x.pvs").string(), "--frobnicate", png},
+        {"make", (dir / "x.pvs").string()},
+        {"make", (dir / "x.pvs").string(), "--duration"},
+    };
+    for (const auto& args : bad) {
+        const Run result = run(args);
+        EXPECT_EQ(result.status, 1) << args[2];
+        EXPECT_NE(result.err, "") << args[2];
+        EXPECT_FALSE(std::filesystem::exists(dir / "x.pvs"));
+    }
+}
+
+TEST_F(Tool, MakeSavesWhatItCanAndReportsSkippedFiles) {
+    const auto broken = dir / "broken.png";
+    test::writeBytes(broken, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    const Run made = run(
+        {"make", (dir / "s.pvs").string(), picture("ok.png", fewColours(20, 20)), broken.string()});
+    EXPECT_EQ(made.status, 2);
+    EXPECT_NE(made.err.find(broken.string()), std::string::npos) << made.err;
+    EXPECT_EQ(indexOf("s.pvs").count, 1);
+
+    const Run none = run({"make", (dir / "n.pvs").string(), broken.string()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "n.pvs"));
+}
+
+TEST_F(Tool, SelfRunningNeedsThePlayerBesideTheTool) {
+    const std::string png = picture("p.png", fewColours(20, 20));
+    const auto folder = std::filesystem::path(PARVELLO_TOOL).parent_path();
+    if (!std::filesystem::exists(folder / "parvello-play")) {
+        const Run missing = run({"make", (dir / "show.exe").string(), png});
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_NE(missing.err.find("Cannot open file " + (folder / "parvello-play").string()),
+                  std::string::npos)
+            << missing.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "show.exe"));
+    }
+
+    // A copy of the tool with a player beside it.
+    const auto bin = dir / "bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(PARVELLO_TOOL, bin / "parvello-tool");
+    const Bytes player(512, 0x7F);
+    test::writeBytes(bin / "parvello-play", player);
+    const Run made =
+        run({"make", (dir / "show.exe").string(), png}, (bin / "parvello-tool").string());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const PresentationIndex index = indexOf("show.exe");
+    EXPECT_EQ(index.start, 512);
+    EXPECT_EQ(index.slides[0].dataOffset, 512 + 12);
+}
+
+TEST_F(Tool, InfoPrintsTheRecordsAsStored) {
+    std::vector<test::RawSlide> slides = test::validSlides();
+    slides[0].record.left = -3;
+    slides[0].record.duration = 0;
+    slides[0].labelBytes = "say \"hi\"\\\n";
+    slides[1].record.width = 9999; // stored values, not the picture's
+    slides[1].labelBytes = "Gr\xFC\xDF"
+                           "e";
+    const Bytes file = test::composePresentation(std::move(slides));
+    test::writeBytes(dir / "f.pvs", file);
+    const test::Positions at = test::positionsOf(file);
+
+    const Run json = run({"info", (dir / "f.pvs").string(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::int32_t size0 = test::le32At(file, at.entry(0, file) + test::DataSizeField);
+    const std::int32_t offset1 = test::le32At(file, at.entry(1, file) + test::DataOffsetField);
+    const std::int32_t size1 = test::le32At(file, at.entry(1, file) + test::DataSizeField);
+    const std::string expected =
+        "{\"count\": 2, \"maxWidth\": 40, \"maxHeight\": 30, \"slides\": ["
+        "{\"index\": 0, \"label\": \"say \\\"hi\\\"\\\\\\n\", \"left\": -3, \"top\": 0, "
+        "\"centred\": 1, \"duration\": 0, \"width\": 40, \"height\": 30, \"dataOffset\": 12, "
+        "\"dataSize\": " +
+        std::to_string(size0) +
+        ", \"saveAsJpeg\": 1}, "
+        "{\"index\": 1, \"label\": \"Gr\xC3\xBC\xC3\x9F"
+        "e\", \"left\": 0, \"top\": 0, "
+        "\"centred\": 1, \"duration\": 100, \"width\": 9999, \"height\": 20, "
+        "\"dataOffset\": " +
+        std::to_string(offset1) + ", \"dataSize\": " + std::to_string(size1) +
+        ", \"saveAsJpeg\": 0}]}\n";
+    EXPECT_EQ(json.out, expected);
+
+    const Run text = run({"info", (dir / "f.pvs").string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Slides: 2\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Slide 2: left 0, top 0, centred 1, duration 100, width 9999"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(Tool, ExtractWritesEverySlideAsPng) {
+    const Picture drawing = fewColours(120, 80);
+    ASSERT_EQ(run({"make", (dir / "e.pvs").string(), picture("a.jpg", photoLike(200, 100)),
+                   picture("b.png", drawing)})
+                  .status,
+              0);
+    const auto out = dir / "out" / "deeper";
+    const Run extracted = run({"extract", (dir / "e.pvs").string(), out.string()});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    auto first = readPictureFile(out / "slide-001.png");
+    auto second = readPictureFile(out / "slide-002.png");
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first->width(), 200);
+    EXPECT_EQ(first->height(), 100);
+    EXPECT_EQ(*second, drawing); // the compressed block is lossless
+    EXPECT_FALSE(std::filesystem::exists(out / "slide-003.png"));
+}
+
+TEST_F(Tool, DamagedFilesFailWithAMessage) {
+    for (const test::DamagedFile& file : test::damagedFiles()) {
+        const auto path = dir / (file.name + ".pvs");
+        test::writeBytes(path, file.bytes);
+        const Run info = run({"info", path.string()});
+        const Run extract = run({"extract", path.string(), (dir / "x").string()});
+        if (file.indexFails) {
+            EXPECT_NE(info.status, 0) << file.name;
+            EXPECT_NE(info.err.find(file.message), std::string::npos) << file.name << info.err;
+        } else {
+            EXPECT_EQ(info.status, 0) << file.name << info.err;
+        }
+        EXPECT_NE(extract.status, 0) << file.name;
+        EXPECT_NE(extract.err.find(file.message), std::string::npos) << file.name << extract.err;
+        EXPECT_NE(extract.err.find(path.string()), std::string::npos) << file.name << extract.err;
+    }
+}
+
+TEST_F(Tool, HelpVersionAndUnknownCommands) {
+    const Run help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("parvello-tool make OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("parvello-tool extract FILE DIR"), std::string::npos);
+    const Run makeHelp = run({"make", "--help"});
+    EXPECT_EQ(makeHelp.status, 0);
+    EXPECT_NE(makeHelp.out.find("--no-shrink"), std::string::npos);
+    const Run version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "parvello-tool " + std::string(versionString()) + "\n");
+    EXPECT_EQ(run({"frobnicate"}).status, 1);
+    EXPECT_EQ(run({}).status, 1);
+    const Run missing = run({"info", (dir / "nothing.pvs").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nothing.pvs"), std::string::npos);
+}
+
+} // namespace
+} // namespace parvello
