@@ -1,0 +1,13 @@
+#pragma once
+
+// A deterministic picture that looks like a desktop screenshot: a gradient wallpaper, windows
+// with title bars, flat panels, lines of anti-aliased text-like strokes, buttons and a photo-like
+// area. Screenshots are what the program mostly resamples and reduces.
+
+#include "imaging/picture.h"
+
+namespace parvello::bench {
+
+Picture makeScreenshot(int width = 1920, int height = 1080);
+
+} // namespace parvello::bench
