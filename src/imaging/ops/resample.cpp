@@ -253,8 +253,11 @@ std::optional<ResampleFilter> resampleFilterFromIndex(int index) {
 
 void resample(const Picture& src, Picture& dst, int width, int height, ResampleFilter filter,
               int threads) {
-    assert(width > 0 && height > 0);
-    assert(!src.isNull());
+    if (width < 1 || height < 1 || src.isNull()) {
+        if (&src != &dst)
+            dst = src;
+        return;
+    }
     if (&src == &dst) {
         Picture out;
         resample(src, out, width, height, filter, threads);

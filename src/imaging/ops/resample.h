@@ -33,10 +33,11 @@ std::optional<ResampleFilter> resampleFilterFromIndex(int index);
 // Threads a resample may use; the result never depends on it.
 inline constexpr int DefaultResampleThreads = 2;
 
-// Scales `src` to width x height (both at least 1; anything else is a caller error). Shrinking
-// widens the filter by the scale factor, so every source pixel counts. A side that keeps its
-// length is not filtered. A black-and-white picture stays black-and-white with "None" and becomes
-// 24-bit RGB with every other filter. The resolution (dpi) is kept.
+// Scales `src` to width x height. Shrinking widens the filter by the scale factor, so every
+// source pixel counts. A side that keeps its length is not filtered. A black-and-white picture
+// stays black-and-white with "None" and becomes 24-bit RGB with every other filter. The
+// resolution (dpi) is kept. A width or height below 1, or an empty source, gives an unchanged
+// copy of the source.
 Picture resample(const Picture& src, int width, int height, ResampleFilter filter,
                  int threads = DefaultResampleThreads);
 

@@ -18,8 +18,8 @@ enum class RowCode : std::uint8_t { Portable, Avx2 };
 // The fastest code this processor runs.
 RowCode bestRowCode();
 
-// Six fraction bits leave room for the overshoot of the sharpest kernel (about -70..330) in an
-// int16.
+// Six fraction bits leave room in an int16 for the overshoot of the sharpest kernel (Lanczos-3
+// reaches -74..328 where a picture edge cuts its taps).
 inline constexpr int FixedFractionBits = 6;
 
 // Samples that must be readable (and hold finite data) after 3 * max(source width, taps) samples

@@ -301,6 +301,33 @@ TEST(ResampleTest, SameSizeGivesTheSamePicture) {
         EXPECT_EQ(resample(src, 31, 17, filter), src) << resampleFilterName(filter);
 }
 
+TEST(ResampleTest, UnusableSizesLeaveTheSourceAsItIs) {
+    const Picture src = makeTestPicture(12, 8);
+    for (const auto& [width, height] :
+         {std::pair{0, 5}, std::pair{5, 0}, std::pair{-3, 4}, std::pair{-1, -1}}) {
+        EXPECT_EQ(resample(src, width, height, ResampleFilter::Lanczos3), src);
+        EXPECT_EQ(resample(src, width, height, ResampleFilter::None), src);
+    }
+    EXPECT_TRUE(resample(Picture(), 10, 10, ResampleFilter::Bell).isNull());
+}
+
+// Sharp kernels overshoot most where a picture edge cuts their taps; the extremes must survive
+// the first pass and come out clamped, not wrapped.
+TEST(ResampleTest, OvershootAtPictureEdgesIsClampedNotWrapped) {
+    Picture src(2, 2);
+    src.setPixel(0, 0, {255, 0, 255});
+    src.setPixel(1, 0, {0, 255, 0});
+    src.setPixel(0, 1, {0, 255, 0});
+    src.setPixel(1, 1, {255, 0, 255});
+    for (ResampleFilter filter : AllFilters) {
+        if (filter == ResampleFilter::None)
+            continue;
+        const Difference d =
+            compare(resample(src, 400, 400, filter), referenceResample(src, 400, 400, filter));
+        EXPECT_LE(d.max, 1) << resampleFilterName(filter);
+    }
+}
+
 TEST(ResampleTest, ResultDoesNotDependOnTheThreadCount) {
     // Large enough for the work to be split; sizes cover both pass orders.
     const Picture src = makeTestPicture(900, 700);
