@@ -21,6 +21,7 @@ namespace {
 const Codec* const kCodecs[] = {
     &codecs::bmpCodec,
     &codecs::jpegCodec,
+    &codecs::pngCodec,
 };
 
 std::string lower(std::string text) {

@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 CONVERT = "/usr/bin/convert-im6.q16"
 W, H = 17, 13
@@ -81,6 +82,11 @@ def pbm():
     return b"P4\n%d %d\n" % (W, H) + rows
 
 
+def grey_pam():
+    head = b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 2\nMAXVAL 255\nTUPLTYPE GRAYSCALE_ALPHA\nENDHDR\n" % (W, H)
+    return head + bytes(v for y in range(H) for x in range(W) for v in (grey(x, y), alpha(x, y)))
+
+
 def pam(alpha_of):
     head = b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (W, H)
     return head + bytes(v for y in range(H) for x in range(W)
@@ -93,7 +99,8 @@ class Maker:
         self.sources = {}
         for name, data in [("colour20.ppm", ppm(20)), ("colour16.ppm", ppm(16)),
                            ("grey.pgm", pgm()), ("mono.pbm", pbm()),
-                           ("alpha.pam", pam(alpha)), ("binary_alpha.pam", pam(binary_alpha))]:
+                           ("alpha.pam", pam(alpha)),
+                           ("grey_alpha.pam", grey_pam()), ("binary_alpha.pam", pam(binary_alpha))]:
             path = os.path.join(work, name)
             write(path, data)
             self.sources[name] = path
@@ -275,6 +282,19 @@ def patched(data, offset, fmt, *values):
     return bytes(data)
 
 
+def png_chunks(data):
+    chunks, at = [], 8
+    while at + 8 <= len(data):
+        length, = struct.unpack_from(">I", data, at)
+        chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return chunks
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
 def make_malformed(out):
     """Damaged and truncated files; every one of them must fail to decode."""
     def fixture(name):
@@ -329,6 +349,28 @@ def make_malformed(out):
     middle = (scan + len(jpeg)) // 2
     put("jpeg/marker_in_scan.jpg", jpeg[:middle] + b"\xff\xd9" + jpeg[middle + 2:])
 
+    png = fixture("png/rgb8.png")
+    chunks = png_chunks(png)
+    ihdr = chunks[0][1]
+    idat = b"".join(data for kind, data in chunks if kind == b"IDAT")
+    signature = png[:8]
+
+    def png_file(*parts):
+        return signature + b"".join(png_chunk(kind, data) for kind, data in parts)
+
+    put("png/signature_only.png", signature)
+    put("png/header_cut.png", png[:20])
+    put("png/header_crc.png", patched(png, 29, ">I", 0))
+    put("png/zero_width.png", png_file((b"IHDR", patched(ihdr, 0, ">I", 0)), (b"IDAT", idat), (b"IEND", b"")))
+    put("png/huge_size.png", png_file((b"IHDR", patched(ihdr, 0, ">II", 30000, 30000)), (b"IDAT", idat), (b"IEND", b"")))
+    put("png/depth_3.png", png_file((b"IHDR", patched(ihdr, 8, ">B", 3)), (b"IDAT", idat), (b"IEND", b"")))
+    put("png/colour_type_5.png", png_file((b"IHDR", patched(ihdr, 9, ">B", 5)), (b"IDAT", idat), (b"IEND", b"")))
+    put("png/no_pixels.png", png_file((b"IHDR", ihdr), (b"IEND", b"")))
+    put("png/pixels_cut.png", png[:len(png) - 40])
+    put("png/too_few_pixels.png", png_file((b"IHDR", patched(ihdr, 4, ">I", 40)), (b"IDAT", idat), (b"IEND", b"")))
+    put("png/not_zlib.png", png_file((b"IHDR", ihdr), (b"IDAT", bytes(range(64))), (b"IEND", b"")))
+    put("png/palette_missing.png", png_file((b"IHDR", patched(ihdr, 8, ">BB", 8, 3)), (b"IDAT", idat), (b"IEND", b"")))
+
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
@@ -366,6 +408,9 @@ def main():
         m.convert("grey.pgm", "PNG:png/grey16.png", "-define", "png:bit-depth=16",
                   "-define", "png:color-type=0")
         m.convert("mono.pbm", "PNG:png/mono.png")
+        m.convert("mono.pbm", "PNG:png/mono_palette.png", "-define", "png:color-type=3",
+                  "-define", "png:bit-depth=1")
+        m.convert("grey_alpha.pam", "PNG:png/grey_alpha.png")
         m.convert("alpha.pam", "PNG32:png/rgba8.png")
         m.convert("alpha.pam", "PNG64:png/rgba16.png")
 

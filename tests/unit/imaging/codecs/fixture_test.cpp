@@ -9,7 +9,7 @@
 namespace parvello::test {
 namespace {
 
-enum class Source { Colour20, Colour16, Grey, Mono, Alpha, BinaryAlpha };
+enum class Source { Colour20, Colour16, Grey, Mono, Alpha, GreyAlpha, BinaryAlpha };
 
 struct Fixture {
     const char* path;
@@ -31,6 +31,8 @@ Picture expectedFor(Source source) {
         return monoPattern();
     case Source::Alpha:
         return alphaPattern();
+    case Source::GreyAlpha:
+        return greyAlphaPattern();
     case Source::BinaryAlpha:
         return binaryAlphaPattern();
     }
@@ -58,6 +60,17 @@ const Fixture kFixtures[] = {
     {"jpeg/progressive.jpg", Source::Colour20, Rgb24, 8},
     {"jpeg/grey.jpg", Source::Grey, Rgb24, 2},
     {"jpeg/cmyk.jpg", Source::Colour20, Rgb24, 8},
+    {"png/rgb8.png", Source::Colour20, Rgb24, 0, 150},
+    {"png/rgb16.png", Source::Colour20},
+    {"png/interlaced.png", Source::Colour20},
+    {"png/palette.png", Source::Colour20},
+    {"png/grey8.png", Source::Grey},
+    {"png/grey16.png", Source::Grey},
+    {"png/mono.png", Source::Mono, Mono1},
+    {"png/mono_palette.png", Source::Mono, Mono1},
+    {"png/rgba8.png", Source::Alpha},
+    {"png/rgba16.png", Source::Alpha, Rgb24, 1},
+    {"png/grey_alpha.png", Source::GreyAlpha},
 };
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};

@@ -69,6 +69,14 @@ Picture alphaPattern() {
     });
 }
 
+Picture greyAlphaPattern() {
+    const Picture grey = greyPattern();
+    return makePattern(PixelFormat::Rgb24, [&](int x, int y) {
+        const std::uint8_t v = overWhite(grey.pixel(x, y).r, alphaAt(x, y));
+        return Rgb{v, v, v};
+    });
+}
+
 Picture binaryAlphaPattern() {
     return makePattern(PixelFormat::Rgb24, [](int x, int y) {
         return (x + 2 * y) % 3 == 2 ? Rgb{255, 255, 255} : kPalette[patternIndex(x, y, 20)];

@@ -21,6 +21,8 @@ Picture greyPattern();
 Picture monoPattern();
 // The colour pattern with alpha 255, 128 and 0 in turn, shown over white.
 Picture alphaPattern();
+// The grey pattern with the same alpha, shown over white.
+Picture greyAlphaPattern();
 // The colour pattern with every third pixel fully transparent (white).
 Picture binaryAlphaPattern();
 

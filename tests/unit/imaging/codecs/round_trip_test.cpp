@@ -21,6 +21,7 @@ struct Writable {
 const Writable kWritable[] = {
     {ImageFormat::Bmp, ".bmp", true, true, 0},
     {ImageFormat::Jpeg, ".jpg", false, true, 16},
+    {ImageFormat::Png, ".png", true, true, 0},
 };
 
 struct Size {
