@@ -1,0 +1,153 @@
+#include "capture/capture_commands.h"
+
+#include "capture/picture_crop.h"
+
+#include <utility>
+
+namespace parvello {
+
+CaptureCommands::CaptureCommands(ScreenGrabber& grabber, CaptureDesigner& designer,
+                                 CaptureOverlays& overlays, Scheduler& scheduler)
+    : m_grabber(grabber), m_designer(designer), m_overlays(overlays), m_scheduler(scheduler) {}
+
+CaptureCommands::Start CaptureCommands::hotKey(int id) {
+    const std::optional<CaptureKind> kind = hotKeyKind(id, m_designer.printScreenChoice());
+    return kind ? run(*kind) : Start::Nothing;
+}
+
+CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
+    // A request during a wait or over an overlay would disturb the capture under way.
+    if (m_busy)
+        return Start::Busy;
+    if (m_designer.isSlideUnderEdit())
+        return Start::SlideUnderEdit;
+    m_busy = true;
+    m_kind = kind;
+    m_designerWasVisible = m_designer.isDesignerVisible();
+    if (m_designerWasVisible)
+        m_designer.minimizeApplication();
+
+    switch (kind) {
+    case CaptureKind::Area:
+    case CaptureKind::FixedArea:
+        m_scheduler.after(SettleTime, [this] { openAreaOverlay(); });
+        break;
+    case CaptureKind::Object:
+        m_scheduler.after(SettleTime, [this] { openObjectOverlay(); });
+        break;
+    case CaptureKind::ActiveWindow:
+    case CaptureKind::Desktop:
+        if (m_designerWasVisible)
+            m_scheduler.after(SettleTime, [this] { addWholeSource(); });
+        else
+            addWholeSource();
+        break;
+    }
+    return Start::Started;
+}
+
+void CaptureCommands::openAreaOverlay() {
+    const ScreenArea primary = m_overlays.primaryScreen();
+    Result<Picture> frozen = grabArea(m_grabber, primary);
+    if (!frozen)
+        return fail(frozen.error().message);
+    const bool captureAtOnce = m_kind == CaptureKind::FixedArea;
+    if (captureAtOnce)
+        m_lastArea = fixedAreaSelection(m_designer.rememberedArea());
+    m_overlays.showAreaOverlay(
+        std::move(*frozen), captureAtOnce, m_lastArea,
+        [this](AreaOverlayResult result) { areaOverlayEnded(std::move(result)); });
+}
+
+void CaptureCommands::areaOverlayEnded(AreaOverlayResult result) {
+    if (!result.ok)
+        return finish();
+    m_areaResult = std::move(result);
+    m_scheduler.after(SettleTime, [this] { addAreaPicture(); });
+}
+
+void CaptureCommands::addAreaPicture() {
+    if (!m_areaResult.picture.isNull())
+        m_designer.addSlideFromBitmap(std::move(m_areaResult.picture));
+    if (m_kind == CaptureKind::Area) {
+        m_lastArea = m_areaResult.selection;
+        m_designer.setRememberedArea(rememberArea(m_lastArea));
+    }
+    m_areaResult = {};
+    finish();
+}
+
+void CaptureCommands::openObjectOverlay() {
+    Result<ScreenArea> screen = m_grabber.virtualScreen();
+    if (!screen)
+        return fail(screen.error().message);
+    if (Status grabbed = m_grabber.grabArea(*screen, m_frozenScreen); !grabbed)
+        return fail(grabbed.error().message);
+    m_frozenArea = *screen;
+    m_overlays.showObjectOverlay(m_frozenScreen, m_frozenArea,
+                                 [this](bool ok) { objectOverlayEnded(ok); });
+}
+
+void CaptureCommands::objectOverlayEnded(bool ok) {
+    if (!ok)
+        return finish();
+    // The overlay is gone after the wait, so the window under the pointer is the user's.
+    m_scheduler.after(SettleTime, [this] { addObjectPicture(); });
+}
+
+void CaptureCommands::addObjectPicture() {
+    Result<ScreenPoint> pointer = m_grabber.pointerPosition();
+    if (!pointer)
+        return fail(pointer.error().message);
+    Result<std::optional<ScreenArea>> window = m_grabber.windowAt(*pointer);
+    if (!window)
+        return fail(window.error().message);
+    if (*window) {
+        const ScreenArea& area = **window;
+        Picture picture =
+            cropPicture(m_frozenScreen, {area.x - m_frozenArea.x, area.y - m_frozenArea.y,
+                                         area.width, area.height});
+        if (!picture.isNull())
+            m_designer.addSlideFromBitmap(std::move(picture));
+    }
+    finish();
+}
+
+void CaptureCommands::addWholeSource() {
+    ScreenArea source;
+    if (m_kind == CaptureKind::Desktop) {
+        Result<ScreenArea> screen = m_grabber.virtualScreen();
+        if (!screen)
+            return fail(screen.error().message);
+        source = *screen;
+    } else {
+        Result<std::optional<ScreenArea>> active = m_grabber.activeWindowArea();
+        if (!active)
+            return fail(active.error().message);
+        if (!*active)
+            return finish();
+        source = **active;
+    }
+    Result<Picture> picture = grabArea(m_grabber, source);
+    if (!picture)
+        return fail(picture.error().message);
+    if (!picture->isNull())
+        m_designer.addSlideFromView(std::move(*picture));
+    finish();
+}
+
+void CaptureCommands::fail(const std::string& message) {
+    // The designer comes back first, so the message is not shown over a minimised program.
+    finish();
+    m_designer.showCaptureError(message);
+}
+
+void CaptureCommands::finish() {
+    m_frozenScreen = {};
+    if (m_designerWasVisible)
+        m_designer.restoreApplication();
+    m_designerWasVisible = false;
+    m_busy = false;
+}
+
+} // namespace parvello

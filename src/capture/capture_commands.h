@@ -1,0 +1,72 @@
+#pragma once
+
+// The five capture commands of the designer: they take the designer out of the picture, wait
+// for the screen to settle, take the picture (through an overlay where the user chooses what),
+// hand it to the slide list and bring the designer back. One capture runs at a time.
+
+#include "capture/capture_designer.h"
+#include "capture/capture_kinds.h"
+#include "capture/capture_overlays.h"
+#include "capture/scheduler.h"
+#include "capture/screen_grabber.h"
+
+#include <chrono>
+#include <string>
+
+namespace parvello {
+
+class CaptureCommands {
+public:
+    // How long the screen is given to settle: before every overlay, after an overlay has ended,
+    // and before an active-window or desktop capture when the designer had to be minimised.
+    static constexpr std::chrono::milliseconds SettleTime{500};
+
+    enum class Start {
+        Started,
+        Busy,           // another capture is still running
+        SlideUnderEdit, // the editor holds a slide, whose picture must stay as it is
+        Nothing,        // an unknown hot key, or a PrintScreen choice that captures nothing
+    };
+
+    CaptureCommands(ScreenGrabber& grabber, CaptureDesigner& designer, CaptureOverlays& overlays,
+                    Scheduler& scheduler);
+    CaptureCommands(const CaptureCommands&) = delete;
+    CaptureCommands& operator=(const CaptureCommands&) = delete;
+
+    Start run(CaptureKind kind);
+    // PrintScreen (223) captures what the designer's PrintScreen choice says, Alt+PrintScreen
+    // (224) the active window.
+    Start hotKey(int id);
+
+    bool isBusy() const { return m_busy; }
+    // The last captured or preset area, in the primary monitor's pixels.
+    const SelectionRect& lastArea() const { return m_lastArea; }
+
+private:
+    void openAreaOverlay();
+    void areaOverlayEnded(AreaOverlayResult result);
+    void addAreaPicture();
+    void openObjectOverlay();
+    void objectOverlayEnded(bool ok);
+    void addObjectPicture();
+    void addWholeSource();
+    void fail(const std::string& message);
+    void finish();
+
+    ScreenGrabber& m_grabber;
+    CaptureDesigner& m_designer;
+    CaptureOverlays& m_overlays;
+    Scheduler& m_scheduler;
+
+    bool m_busy = false;
+    CaptureKind m_kind = CaptureKind::Desktop;
+    bool m_designerWasVisible = false;
+    SelectionRect m_lastArea;
+    AreaOverlayResult m_areaResult;
+    // The object overlay shows the screen as it was when it opened; the object's pixels come
+    // from there too, so the picture is what the user clicked on.
+    Picture m_frozenScreen;
+    ScreenArea m_frozenArea;
+};
+
+} // namespace parvello

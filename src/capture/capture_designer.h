@@ -1,0 +1,43 @@
+#pragma once
+
+// What the capture commands need from the designer window. The designer implements it; the
+// commands never touch its widgets directly.
+
+#include "capture/selection_rect.h"
+#include "imaging/picture.h"
+
+#include <string>
+
+namespace parvello {
+
+class CaptureDesigner {
+public:
+    virtual ~CaptureDesigner() = default;
+
+    // Whether the designer window is on screen (false while it lives in the notification area).
+    virtual bool isDesignerVisible() const = 0;
+    // Gets the program's windows out of the picture before a capture, and back afterwards.
+    virtual void minimizeApplication() = 0;
+    virtual void restoreApplication() = 0;
+    // True while a slide is open in the editor: a capture then must not touch the picture under
+    // edit, so it is not started.
+    virtual bool isSlideUnderEdit() const = 0;
+
+    // The PrintScreen choice `rdcapt` (0 area, 1 fixed area, 2 active window, 3 desktop).
+    virtual int printScreenChoice() const = 0;
+    // The "Current Selected Area" boxes `spleft`, `sptop`, `spwidth`, `spheight`.
+    virtual RememberedArea rememberedArea() const = 0;
+    virtual void setRememberedArea(const RememberedArea& area) = 0;
+
+    // Appends a slide made from a picture that is not empty, then shows the new slide's
+    // properties (area, fixed area, object captures).
+    virtual void addSlideFromBitmap(Picture picture) = 0;
+    // Appends a slide made from a picture that is not empty through the staging picture,
+    // leaving the property page as it is (active window and desktop captures).
+    virtual void addSlideFromView(Picture picture) = 0;
+
+    // A capture failed for a reason the user should know (no X11 session, a lost display).
+    virtual void showCaptureError(const std::string& message) = 0;
+};
+
+} // namespace parvello

@@ -1,0 +1,28 @@
+#pragma once
+
+// The five kinds of screen capture and the two system-wide keys that start them.
+
+#include <optional>
+
+namespace parvello {
+
+enum class CaptureKind {
+    Area,         // a rectangle dragged on the frozen screen
+    FixedArea,    // the remembered rectangle again, without dragging
+    Object,       // the window or control clicked on
+    ActiveWindow, // the client area of the window the user works in
+    Desktop,      // the whole virtual screen
+};
+
+// Hot-key ids: PrintScreen, and Alt+PrintScreen.
+inline constexpr int PrintScreenHotKey = 223;
+inline constexpr int AltPrintScreenHotKey = 224;
+
+// What PrintScreen captures for each item of the "Active Capture Hot Key (PrintScreen)" choice
+// (`rdcapt`): 0 area, 1 fixed area, 2 active window, 3 desktop; nothing for any other value.
+std::optional<CaptureKind> printScreenKind(int rdcapt);
+
+// The kind a hot key starts, given the PrintScreen choice; nothing for an unknown id.
+std::optional<CaptureKind> hotKeyKind(int id, int rdcapt);
+
+} // namespace parvello

@@ -1,0 +1,57 @@
+#pragma once
+
+// Screen capture as the designer uses it: the five commands, PrintScreen and Alt+PrintScreen
+// taken for the whole session while the program runs, and the overlays. Made once in main()
+// next to the designer, which it reaches only through CaptureDesigner.
+
+#include "capture/capture_commands.h"
+#include "capture/capture_platform.h"
+#include "capture/hot_key_state.h"
+#include "capture/qt_capture_overlays.h"
+#include "capture/qt_scheduler.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace parvello {
+
+class CaptureSystem : public QObject {
+    Q_OBJECT
+public:
+    // Opens the session's platform (X11 now) and registers the two hot keys.
+    explicit CaptureSystem(CaptureDesigner& designer, QObject* parent = nullptr);
+    CaptureSystem(CaptureDesigner& designer, CapturePlatform platform, QObject* parent = nullptr);
+    // Gives the hot keys back.
+    ~CaptureSystem() override;
+
+    // Which of PrintScreen and Alt+PrintScreen are ours, for the "Options" page.
+    const std::vector<HotKeyState>& hotKeyStates() const { return m_hotKeyStates; }
+    QString hotKeySummary() const;
+
+    CaptureCommands& commands() { return m_commands; }
+    QtCaptureOverlays& overlays() { return m_overlays; }
+
+public slots:
+    // Starts a capture unless one is running or the editor holds a slide.
+    void run(parvello::CaptureKind kind);
+    void captureArea() { run(CaptureKind::Area); }
+    void captureFixedArea() { run(CaptureKind::FixedArea); }
+    void captureObject() { run(CaptureKind::Object); }
+    void captureActiveWindow() { run(CaptureKind::ActiveWindow); }
+    void captureDesktop() { run(CaptureKind::Desktop); }
+
+private:
+    void registerHotKeys();
+
+    CapturePlatform m_platform;
+    QtCaptureOverlays m_overlays;
+    QtScheduler m_scheduler;
+    CaptureCommands m_commands;
+    std::vector<HotKeyState> m_hotKeyStates;
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+} // namespace parvello

@@ -1,0 +1,56 @@
+#include "capture/capture_the_object.h"
+
+#include "capture/pointing_hand_cursor.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace parvello {
+
+CaptureObjectForm::CaptureObjectForm(QImage screenImage, const QRect& geometry)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint),
+      m_screenImage(std::move(screenImage)) {
+    setObjectName(QStringLiteral("CaptureObjectForm"));
+    setWindowTitle(QStringLiteral("Capture Object"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowModality(Qt::ApplicationModal);
+    setCursor(pointingHandCursor());
+    setGeometry(geometry);
+}
+
+void CaptureObjectForm::paintEvent(QPaintEvent* event) {
+    // A compositing desktop would show the windows beneath moving on; the frozen picture keeps
+    // the screen as the user saw it when choosing what to capture.
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const QRect target = event->rect();
+    painter.drawImage(QRectF(target), m_screenImage,
+                      QRectF(target.x() * ratio, target.y() * ratio, target.width() * ratio,
+                             target.height() * ratio));
+}
+
+void CaptureObjectForm::mouseReleaseEvent(QMouseEvent*) {
+    end(true);
+}
+
+void CaptureObjectForm::keyPressEvent(QKeyEvent*) {
+    // No key ends the overlay, Escape included.
+}
+
+void CaptureObjectForm::end(bool ok) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    hide();
+    emit finished(ok);
+}
+
+void CaptureObjectForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    end(false);
+}
+
+} // namespace parvello
