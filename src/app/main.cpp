@@ -1,11 +1,90 @@
+// The program's entry: a picture file on the command line opens it in the editor; without one
+// the program runs as the designer, once per user, waiting in the notification area.
+
+#include "app/core/designer_settings.h"
+#include "app/core/ini_file.h"
+#include "app/core/settings_path.h"
+#include "app/instance/single_instance.h"
+#include "app/ui/about_box.h"
+#include "app/ui/picture_window.h"
+#include "app/ui/program_files.h"
+#include "app/ui/startup_notice.h"
+#include "platform/sane/scanner.h"
+#include "presentation/designer/designer_icons.h"
+#include "presentation/designer/designer_window.h"
+#include "presentation/designer/qt_designer_dialogs.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+namespace {
+
+using namespace parvello;
+
+int runEditor(const QString& path) {
+    PictureWindow window;
+    window.show();
+    QString message;
+    if (!window.open(path, message))
+        QMessageBox::critical(&window, QStringLiteral("Parvello"), message);
+    return QApplication::exec();
+}
+
+std::filesystem::path settingsPath() {
+    auto path = settingsFilePath();
+    if (path)
+        return *path;
+    // Without a home folder the settings live for this session only.
+    std::fprintf(stderr, "parvello: %s\n", path.error().message.c_str());
+    return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
+}
+
+int runDesigner(SingleInstance& instance) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    IniFile settings(settingsPath());
+    QtDesignerDialogs dialogs;
+    const std::unique_ptr<Scanner> scanner = makeSaneScanner();
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+
+    DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
+                                             helpFilePath(), tray});
+    QObject::connect(&instance, &SingleInstance::activationRequested, &designer,
+                     &DesignerWindow::bringToFront);
+    QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,
+                     &DesignerWindow::requestClipboardAdd);
+    AboutBox about(&designer);
+    QObject::connect(&designer, &DesignerWindow::aboutRequested, &about, &QDialog::exec);
+
+    designer.start();
+    // The notice speaks of the notification area; without one the window itself is shown.
+    if (tray && readShowStartupNotice(settings)) {
+        StartupNotice notice(settings);
+        notice.exec();
+    }
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Parvello Designer"));
-    window.resize(590, 606);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Parvello"));
+    QApplication::setWindowIcon(parvello::programIcon());
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        return runEditor(arguments.at(1));
+
+    parvello::SingleInstance instance;
+    if (!instance.tryBecomePrimary()) {
+        const parvello::Status told = instance.notifyPrimary();
+        if (!told)
+            std::fprintf(stderr, "parvello: %s\n", told.error().message.c_str());
+        return 0;
+    }
+    if (!instance.warning().isEmpty())
+        std::fprintf(stderr, "parvello: %s\n", qPrintable(instance.warning()));
+    return runDesigner(instance);
 }

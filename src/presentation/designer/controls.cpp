@@ -1,0 +1,36 @@
+#include "presentation/designer/controls.h"
+
+#include <QLabel>
+#include <QSpinBox>
+
+namespace parvello {
+
+void nameControl(QWidget* control, const char* objectName, const QString& accessibleName,
+                 const QString& hint) {
+    control->setObjectName(QString::fromLatin1(objectName));
+    QString name = accessibleName;
+    name.remove(QLatin1Char('&'));
+    control->setAccessibleName(name.trimmed());
+    if (!hint.isEmpty()) {
+        control->setToolTip(hint);
+        control->setAccessibleDescription(hint);
+    }
+}
+
+QSpinBox* makeSpinBox(QWidget* parent, const char* objectName, const QString& caption, int minimum,
+                      int maximum, int step, int value) {
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    spin->setValue(value);
+    nameControl(spin, objectName, caption);
+    return spin;
+}
+
+QLabel* makeCaption(QWidget* parent, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace parvello

@@ -1,0 +1,486 @@
+#include "presentation/designer/designer_window.h"
+
+#include "app/core/designer_settings.h"
+#include "presentation/designer/colour_display.h"
+#include "presentation/designer/designer_actions.h"
+#include "presentation/designer/designer_dialogs.h"
+#include "presentation/designer/designer_icons.h"
+#include "presentation/designer/designer_tray.h"
+#include "presentation/designer/file_drops.h"
+#include "presentation/designer/options_page.h"
+#include "presentation/designer/picture_image.h"
+#include "presentation/designer/presentation_files.h"
+#include "presentation/designer/presentation_page.h"
+#include "presentation/designer/radio_group.h"
+#include "presentation/designer/restore_hook.h"
+#include "presentation/designer/scan_progress.h"
+#include "presentation/designer/slide_adding.h"
+#include "presentation/designer/slide_editing.h"
+#include "presentation/designer/slide_list_model.h"
+#include "presentation/designer/slide_page.h"
+#include "presentation/designer/thumbnail_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace parvello {
+
+DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)),
+      m_model(new SlideListModel(m_presentation, this)), m_operations(this),
+      m_storage(m_services.settings, "TfrmDesign", this) {
+    setObjectName(QStringLiteral("TfrmDesign"));
+    setWindowTitle(tr("Parvello Designer"));
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(590, 606);
+
+    buildWindow();
+    connectCommands();
+    loadSettings();
+    setCaptureAvailable(false);
+    updateCommands();
+}
+
+DesignerWindow::~DesignerWindow() {
+    finishRun();
+    saveSettings();
+}
+
+void DesignerWindow::buildWindow() {
+    m_actions = new DesignerActions(this);
+    m_actions->install(this);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mv = new ThumbnailView(central);
+    mv->setModel(m_model);
+    mv->setAccessibleName(tr("Slides"));
+    layout->addWidget(mv);
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(tr("Properties"));
+    m_presentationPage = new PresentationPage(
+        [this](const QColor& initial) { return m_services.dialogs.chooseColour(this, initial); },
+        PageControl1);
+    m_slidePage = new SlidePage(PageControl1);
+    m_optionsPage = new OptionsPage(PageControl1);
+    PageControl1->addTab(m_presentationPage, tr("Presentation"));
+    PageControl1->addTab(m_slidePage, tr("Slide"));
+    PageControl1->addTab(m_optionsPage, tr("Options"));
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new QToolBar(tr("Progress"), this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setMovable(false);
+    StatusBar1->setFloatable(false);
+    ProgressBar1 = new QProgressBar(StatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setAccessibleName(tr("Progress"));
+    ProgressBar1->setFixedWidth(305);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    StatusBar1->addWidget(ProgressBar1);
+    addToolBar(Qt::BottomToolBarArea, StatusBar1);
+    m_progress = Progress(ProgressBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(100);
+
+    m_tray = new DesignerTray([this] { return isVisible(); }, this);
+
+    m_editing = new SlideEditing(
+        *m_model, mv, m_slidePage, m_presentationPage->lcount,
+        [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
+    const auto settings = [this] { return addSlideSettings(); };
+    m_adding = new SlideAdding(*m_model, settings, m_operations, m_progress, this);
+    m_files = new PresentationFiles(*m_model, m_services.dialogs, m_operations, m_progress,
+                                    settings, m_services.playerPath, this);
+
+    // The thumbnail column first, then the pages; the arrows move through the slides.
+    setTabOrder(mv, PageControl1);
+}
+
+void DesignerWindow::connectCommands() {
+    DesignerActions& a = *m_actions;
+    connect(a.openPresentation, &QAction::triggered, this, &DesignerWindow::openPresentation);
+    connect(a.savePresentation, &QAction::triggered, this, &DesignerWindow::savePresentation);
+    connect(a.addSlide, &QAction::triggered, this,
+            [this] { addFiles(m_services.dialogs.picturesToAdd(this)); });
+    connect(a.acquire, &QAction::triggered, this, &DesignerWindow::acquire);
+    connect(a.paste, &QAction::triggered, this, &DesignerWindow::pasteFromClipboard);
+    connect(a.copy, &QAction::triggered, this, [this] {
+        const QString failure = m_editing->copyToClipboard();
+        if (!failure.isEmpty())
+            m_services.dialogs.error(this, failure);
+    });
+    connect(a.deleteSelected, &QAction::triggered, m_editing, &SlideEditing::deleteSelected);
+    connect(a.moveDown, &QAction::triggered, this, [this] { m_editing->moveCurrent(1); });
+    connect(a.moveUp, &QAction::triggered, this, [this] { m_editing->moveCurrent(-1); });
+    connect(a.aExit, &QAction::triggered, this, &DesignerWindow::exitProgram);
+    connect(a.contents, &QAction::triggered, this, &DesignerWindow::openHelp);
+    connect(a.about, &QAction::triggered, this, &DesignerWindow::aboutRequested);
+    connect(&a, &DesignerActions::captureRequested, this, &DesignerWindow::captureRequested);
+
+    // The keys act wherever the focus is in the window, as the captions promise.
+    auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+    connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
+    const std::pair<Qt::Key, CaptureKind> captureKeys[] = {{Qt::Key_F2, CaptureKind::Area},
+                                                           {Qt::Key_F3, CaptureKind::FixedArea},
+                                                           {Qt::Key_F4, CaptureKind::Object}};
+    for (const auto& [key, kind] : captureKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, kind = kind] {
+            if (m_captureAvailable && !isBusy())
+                emit captureRequested(kind);
+        });
+    }
+
+    connect(mv->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    m_editing->slideSelected(current.row());
+            });
+    connect(mv, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex& index) { m_editing->slideSelected(index.row()); });
+    connect(m_adding, &SlideAdding::slideAdded, this, [this](int row) {
+        m_editing->selectSlide(row);
+        m_editing->showCount();
+    });
+    connect(m_files, &PresentationFiles::openProgress, this,
+            [this](int done) { m_presentationPage->lcount->setText(QString::number(done)); });
+    connect(m_files, &PresentationFiles::opened, this, [this] { m_editing->selectSlide(0); });
+
+    PresentationPage* page = m_presentationPage;
+    connect(page->btnSavejpg, &QPushButton::clicked, this,
+            [this] { m_editing->setAllSaveAsJpeg(true); });
+    connect(page->btnSavecmp, &QPushButton::clicked, this,
+            [this] { m_editing->setAllSaveAsJpeg(false); });
+    connect(page->btnDuration, &QPushButton::clicked, this,
+            [this] { m_editing->setAllDurations(m_presentationPage->SpinEdit1->value()); });
+    connect(page->ColorBtn1, &ColourButton::colourChosen, this, &DesignerWindow::setBackground);
+
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        // A list-changing operation is running; the request waits for it.
+        if (isBusy())
+            Timer1->start();
+        else
+            pasteFromClipboard();
+    });
+
+    connect(m_tray, &DesignerTray::hideOrShowRequested, this, &DesignerWindow::hideOrShow);
+    connect(m_tray, &DesignerTray::pasteRequested, this, &DesignerWindow::pasteFromClipboard);
+    connect(m_tray, &DesignerTray::acquireRequested, this, &DesignerWindow::acquire);
+    connect(m_tray, &DesignerTray::exitRequested, a.aExit, &QAction::trigger);
+    connect(m_tray, &DesignerTray::captureRequested, this, &DesignerWindow::captureRequested);
+
+    auto* drops = new FileDrops(this, [this] { return !isBusy(); });
+    connect(drops, &FileDrops::filesDropped, this, &DesignerWindow::addFiles);
+
+    auto* restore = new RestoreHook(this);
+    connect(restore, &RestoreHook::restored, this, [this] {
+        if (!isVisible() && !m_exiting)
+            show();
+    });
+
+    connect(&m_operations, &LongOperations::runningChanged, this, &DesignerWindow::updateCommands);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &DesignerWindow::commitData);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &DesignerWindow::finishRun);
+}
+
+void DesignerWindow::loadSettings() {
+    const DesignerSettings settings = DesignerSettings::load(m_services.settings);
+    m_files->openFolder = QString::fromStdString(settings.openFolder);
+    m_files->saveFolder = QString::fromStdString(settings.saveFolder);
+    setBackground(settings.background);
+    m_presentationPage->ColorBtn1->setActiveColour(settings.background);
+    m_presentationPage->SpinEdit1->setValue(settings.duration);
+    m_slidePage->cbxjpg->setChecked(settings.saveAsJpeg);
+    m_presentationPage->cbxshrink->setChecked(settings.shrink);
+    m_presentationPage->maxh->setValue(settings.maxHeight);
+    m_presentationPage->maxw->setValue(settings.maxWidth);
+    m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
+
+    OptionsPage* o = m_optionsPage;
+    const auto spin = [](QSpinBox* box) {
+        return WindowStorage::Value{box->objectName().toStdString() + "_Value",
+                                    [box] { return box->value(); },
+                                    [box](int value) { box->setValue(value); }};
+    };
+    for (QSpinBox* box : {o->spcol, o->sprow})
+        m_storage.addValue(spin(box));
+    m_storage.addValue({"rdfit_ItemIndex", [o] { return o->rdfit->itemIndex(); },
+                        [o](int value) { o->rdfit->setItemIndex(value); }});
+    for (QSpinBox* box : {o->spleft, o->sptop, o->spwidth, o->spheight})
+        m_storage.addValue(spin(box));
+    m_storage.addValue(spin(m_presentationPage->SpinEdit1));
+}
+
+void DesignerWindow::saveSettings() {
+    DesignerSettings settings;
+    settings.openFolder = m_files->openFolder.toStdString();
+    settings.saveFolder = m_files->saveFolder.toStdString();
+    settings.background = m_background;
+    settings.duration = m_presentationPage->SpinEdit1->value();
+    settings.saveAsJpeg = m_slidePage->cbxjpg->isChecked();
+    settings.shrink = m_presentationPage->cbxshrink->isChecked();
+    settings.maxHeight = m_presentationPage->maxh->value();
+    settings.maxWidth = m_presentationPage->maxw->value();
+    settings.captureTool = m_optionsPage->rdcapt->itemIndex();
+    const Status saved = settings.save(m_services.settings);
+    if (!saved)
+        m_services.dialogs.error(this, QString::fromStdString(saved.error().message));
+}
+
+void DesignerWindow::setBackground(Colour colour) {
+    m_background = colour;
+    mv->setBackgroundColour(displayColour(colour));
+}
+
+AddSlideSettings DesignerWindow::addSlideSettings() const {
+    AddSlideSettings settings;
+    settings.shrink = m_presentationPage->cbxshrink->isChecked();
+    settings.maxWidth = m_presentationPage->maxw->value();
+    settings.maxHeight = m_presentationPage->maxh->value();
+    settings.duration = m_presentationPage->SpinEdit1->value();
+    settings.saveAsJpeg = m_presentationPage->alljpg->isChecked();
+    settings.thumbnailWidth = mv->thumbnailSize().width();
+    settings.thumbnailHeight = mv->thumbnailSize().height();
+    settings.background = toRgb(displayColour(m_background));
+    return settings;
+}
+
+void DesignerWindow::start() {
+    if (m_services.trayAvailable)
+        m_tray->show();
+    else
+        show();
+}
+
+void DesignerWindow::setCaptureAvailable(bool available) {
+    m_captureAvailable = available;
+    updateCommands();
+}
+
+void DesignerWindow::updateCommands() {
+    const bool idle = !isBusy();
+    DesignerActions& a = *m_actions;
+    // While a long operation runs, nothing may change the slide list under it.
+    for (QAction* action : {a.openPresentation, a.savePresentation, a.addSlide, a.acquire, a.paste,
+                            a.copy, a.deleteSelected, a.moveDown, a.moveUp, a.aExit, m_tray->Paste1,
+                            m_tray->Acquire1, m_tray->Exit1})
+        action->setEnabled(idle);
+    a.captureSlide->setEnabled(idle && m_captureAvailable);
+    for (QAction* action : a.captureEntries)
+        action->setEnabled(idle && m_captureAvailable);
+    for (QAction* action : m_tray->captureEntries)
+        action->setEnabled(idle && m_captureAvailable);
+    m_tray->Captuteimage1->setEnabled(idle && m_captureAvailable);
+    for (QWidget* control : {static_cast<QWidget*>(m_presentationPage->btnSavejpg),
+                             static_cast<QWidget*>(m_presentationPage->btnSavecmp),
+                             static_cast<QWidget*>(m_presentationPage->btnDuration),
+                             static_cast<QWidget*>(m_slidePage)})
+        control->setEnabled(idle);
+}
+
+bool DesignerWindow::hasUnsavedChanges() const {
+    return m_model->isModified() && m_model->count() > 0;
+}
+
+bool DesignerWindow::confirmDiscard() {
+    if (!hasUnsavedChanges())
+        return true;
+    switch (m_services.dialogs.askUnsaved(this)) {
+    case UnsavedChoice::Save:
+        return savePresentation();
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DesignerWindow::setVisible(bool visible) {
+    // The stored placement and values come back every time the window appears.
+    if (visible && !isVisible() && !m_exiting)
+        m_storage.restore();
+    QMainWindow::setVisible(visible);
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event) {
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_services.trayAvailable) {
+        hide();
+        return;
+    }
+    if (m_services.dialogs.askQuit(this))
+        exitProgram();
+}
+
+void DesignerWindow::hideOrShow() {
+    if (isVisible()) {
+        close();
+        return;
+    }
+    bringToFront();
+}
+
+void DesignerWindow::bringToFront() {
+    if (m_exiting)
+        return;
+    show();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void DesignerWindow::exitProgram() {
+    if (isBusy() || m_exiting)
+        return;
+    if (!confirmDiscard())
+        return;
+    finishRun();
+    close();
+    QCoreApplication::quit();
+}
+
+void DesignerWindow::finishRun() {
+    m_exiting = true;
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_tray->hide();
+    const Status stored = m_storage.save();
+    if (!stored)
+        m_services.dialogs.error(this, QString::fromStdString(stored.error().message));
+}
+
+void DesignerWindow::commitData(QSessionManager& manager) {
+    if (!hasUnsavedChanges() || !manager.allowsInteraction())
+        return;
+    const bool keep = confirmDiscard();
+    manager.release();
+    if (!keep)
+        manager.cancel();
+}
+
+void DesignerWindow::requestClipboardAdd() {
+    Timer1->start();
+}
+
+void DesignerWindow::addFiles(const QStringList& files) {
+    if (files.isEmpty() || isBusy())
+        return;
+    const AddFilesReport report = m_adding->addFiles(files);
+    if (!report.skipped.empty())
+        m_services.dialogs.error(this, SlideAdding::skippedMessage(report.skipped));
+}
+
+void DesignerWindow::addPicture(Picture picture) {
+    if (picture.isNull() || isBusy())
+        return;
+    const Status added = m_adding->addPicture(std::move(picture));
+    if (!added)
+        m_services.dialogs.error(this, QString::fromStdString(added.error().message));
+}
+
+void DesignerWindow::pasteFromClipboard() {
+    if (isBusy())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard->mimeData();
+    if (!mime || !mime->hasImage())
+        return;
+    const QImage image = clipboard->image();
+    if (image.isNull())
+        return;
+    const Status added = m_adding->addPicture(fromQImage(image));
+    if (!added) {
+        m_services.dialogs.error(this, QString::fromStdString(added.error().message));
+        return;
+    }
+    clipboard->clear();
+}
+
+void DesignerWindow::acquire() {
+    if (isBusy())
+        return;
+    if (!m_services.scanner) {
+        m_services.dialogs.information(
+            this, QString::fromUtf8(NoScannerMessage.data(), qsizetype(NoScannerMessage.size())));
+        return;
+    }
+    auto scanned = [this] {
+        LongOperation operation(m_operations);
+        return scanWithProgress(*m_services.scanner, this);
+    }();
+    if (!scanned) {
+        const Error& error = scanned.error();
+        if (scanWasCancelled(error))
+            return;
+        if (error.message == NoScannerMessage)
+            m_services.dialogs.information(this, QString::fromStdString(error.message));
+        else
+            m_services.dialogs.error(this, QString::fromStdString(error.message));
+        return;
+    }
+    addPicture(std::move(*scanned));
+}
+
+void DesignerWindow::openPresentation() {
+    if (isBusy() || !confirmDiscard())
+        return;
+    m_files->open();
+}
+
+bool DesignerWindow::savePresentation() {
+    if (isBusy())
+        return false;
+    return m_files->save();
+}
+
+void DesignerWindow::openHelp() {
+    const QString& help = m_services.helpFile;
+    if (help.isEmpty() || !QFileInfo::exists(help)) {
+        m_services.dialogs.information(
+            this, tr("The manual is not installed. It was looked for at:\n%1").arg(help));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        m_services.dialogs.error(this, tr("No program could be started to show the manual %1.")
+                                           .arg(QDir::toNativeSeparators(help)));
+}
+
+} // namespace parvello

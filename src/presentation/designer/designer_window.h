@@ -1,0 +1,141 @@
+#pragma once
+
+// The designer: the slide list with its thumbnail column, the property pages, the commands and
+// the notification-area icon. It wires small parts together; the work is theirs.
+
+#include "app/core/colour.h"
+#include "app/core/ini_file.h"
+#include "imaging/picture.h"
+#include "presentation/core/add_slide.h"
+#include "presentation/core/presentation.h"
+#include "presentation/designer/capture_kind.h"
+#include "presentation/designer/long_operation.h"
+#include "presentation/designer/progress.h"
+#include "presentation/designer/window_storage.h"
+
+#include <QMainWindow>
+#include <filesystem>
+
+class QProgressBar;
+class QSessionManager;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace parvello {
+
+class DesignerActions;
+class DesignerDialogs;
+class DesignerTray;
+class OptionsPage;
+class PresentationFiles;
+class PresentationPage;
+class Scanner;
+class SlideAdding;
+class SlideEditing;
+class SlideListModel;
+class SlidePage;
+class ThumbnailView;
+
+struct DesignerServices {
+    // The settings file; read when the window is made and written when it goes.
+    IniFile& settings;
+    DesignerDialogs& dialogs;
+    // Null when no scanner support is built in.
+    Scanner* scanner = nullptr;
+    // The player put in front of self-running presentations.
+    std::filesystem::path playerPath;
+    // The HTML manual.
+    QString helpFile;
+    // Without a notification area the window stays reachable: it starts visible and its close
+    // box asks whether to quit.
+    bool trayAvailable = true;
+};
+
+class DesignerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DesignerWindow(DesignerServices services, QWidget* parent = nullptr);
+    ~DesignerWindow() override;
+
+    // Shows the notification-area icon, or the window where there is no notification area.
+    void start();
+
+    SlideListModel& model() { return *m_model; }
+    bool isBusy() const { return m_operations.isRunning(); }
+    bool isExiting() const { return m_exiting; }
+    bool hasUnsavedChanges() const;
+    // Capture entries stay switched off until a capture service is connected.
+    void setCaptureAvailable(bool available);
+    // The controls' values that shape new slides.
+    AddSlideSettings addSlideSettings() const;
+
+    void setVisible(bool visible) override;
+
+public slots:
+    // Another program asked for the clipboard picture as a slide; it is read 100 ms later, after
+    // the request has been answered.
+    void requestClipboardAdd();
+    // A second start of the designer: come to the front.
+    void bringToFront();
+    void hideOrShow();
+    // The exit action: asks about unsaved changes, then ends the program.
+    void exitProgram();
+    void addFiles(const QStringList& files);
+    // A picture from a capture; becomes the current slide.
+    void addPicture(parvello::Picture picture);
+    void pasteFromClipboard();
+    void acquire();
+    void openPresentation();
+    bool savePresentation();
+
+signals:
+    void captureRequested(parvello::CaptureKind kind);
+    void aboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void connectCommands();
+    void loadSettings();
+    void saveSettings();
+    void setBackground(Colour colour);
+    void updateCommands();
+    // Asks about unsaved changes; false when the user cancelled (or the save did not happen).
+    bool confirmDiscard();
+    void commitData(QSessionManager& manager);
+    // Marks the program as ending: the icon goes and the placement is written.
+    void finishRun();
+    void openHelp();
+
+    DesignerServices m_services;
+    Presentation m_presentation;
+    SlideListModel* m_model;
+    LongOperations m_operations;
+
+    DesignerActions* m_actions = nullptr;
+    ThumbnailView* mv = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    PresentationPage* m_presentationPage = nullptr;
+    SlidePage* m_slidePage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    QToolBar* StatusBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    DesignerTray* m_tray = nullptr;
+
+    Progress m_progress{nullptr};
+    SlideEditing* m_editing = nullptr;
+    SlideAdding* m_adding = nullptr;
+    PresentationFiles* m_files = nullptr;
+    WindowStorage m_storage;
+
+    Colour m_background = colours::BtnFace;
+    bool m_captureAvailable = false;
+    bool m_exiting = false;
+    bool m_finished = false;
+};
+
+} // namespace parvello

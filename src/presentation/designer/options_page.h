@@ -1,0 +1,33 @@
+#pragma once
+
+// The "Options" page: the grid of printed and PDF contact sheets, what PrintScreen captures and
+// the remembered capture area. The designer only keeps these values; printing and capturing
+// read them.
+
+#include <QWidget>
+
+class QGroupBox;
+class QSpinBox;
+
+namespace parvello {
+
+class RadioGroup;
+
+class OptionsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionsPage(QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QSpinBox* spcol;
+    QSpinBox* sprow;
+    RadioGroup* rdfit;
+    RadioGroup* rdcapt;
+    QGroupBox* gr;
+    QSpinBox* spleft;
+    QSpinBox* sptop;
+    QSpinBox* spwidth;
+    QSpinBox* spheight;
+};
+
+} // namespace parvello

@@ -1,0 +1,50 @@
+#include "presentation/designer/slide_adding.h"
+
+#include "presentation/designer/long_operation.h"
+#include "presentation/designer/progress.h"
+#include "presentation/designer/slide_list_model.h"
+
+#include <QCoreApplication>
+
+namespace parvello {
+
+SlideAdding::SlideAdding(SlideListModel& model, std::function<AddSlideSettings()> settings,
+                         LongOperations& operations, Progress& progress, QObject* parent)
+    : QObject(parent), m_model(model), m_settings(std::move(settings)), m_operations(operations),
+      m_progress(progress) {}
+
+AddFilesReport SlideAdding::addFiles(const QStringList& files) {
+    if (files.isEmpty())
+        return {};
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(std::size_t(files.size()));
+    for (const QString& file : files)
+        paths.emplace_back(file.toStdString());
+
+    LongOperation operation(m_operations);
+    ProgressScope resetProgress(m_progress);
+    m_progress.start(int(paths.size()));
+    // The settings of the moment the run starts apply to all its files.
+    return AddSlidesFromFiles(m_model.presentation(), paths, m_settings(), [this](int done, int) {
+        if (m_model.takeAppended() > 0)
+            emit slideAdded(m_model.count() - 1);
+        m_progress.step(done);
+    });
+}
+
+Status SlideAdding::addPicture(Picture picture) {
+    Status added = AddSlideFromView(m_model.presentation(), std::move(picture), m_settings());
+    if (m_model.takeAppended() > 0)
+        emit slideAdded(m_model.count() - 1);
+    return added;
+}
+
+QString SlideAdding::skippedMessage(const std::vector<SkippedFile>& skipped) {
+    QString text = skipped.size() == 1 ? tr("This file was not added as a slide:")
+                                       : tr("These files were not added as slides:");
+    for (const SkippedFile& file : skipped)
+        text += QStringLiteral("\n\n") + QString::fromStdString(file.reason);
+    return text;
+}
+
+} // namespace parvello

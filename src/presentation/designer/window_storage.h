@@ -1,0 +1,47 @@
+#pragma once
+
+// Keeps the designer's placement and a few control values in the settings file, in a section
+// named after the window. They are put back every time the window is shown, and written when the
+// program ends, but only in a run in which the window was shown at all: a run that stayed in the
+// notification area has nothing of its own to keep.
+
+#include "app/core/ini_file.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace parvello {
+
+class WindowStorage {
+public:
+    struct Value {
+        std::string key;
+        std::function<int()> get;
+        std::function<void(int)> set;
+    };
+
+    WindowStorage(IniFile& file, std::string section, QWidget* window);
+
+    void addValue(Value value) { m_values.push_back(std::move(value)); }
+
+    // Called just before the window appears.
+    void restore();
+    // Writes the placement and the values if the window was ever shown; stops at the first
+    // write that fails.
+    Status save();
+
+    bool wasShown() const { return m_shown; }
+
+private:
+    IniFile& m_file;
+    std::string m_section;
+    QWidget* m_window;
+    std::vector<Value> m_values;
+    bool m_shown = false;
+};
+
+} // namespace parvello
