@@ -22,6 +22,7 @@ const Codec* const kCodecs[] = {
     &codecs::bmpCodec,
     &codecs::jpegCodec,
     &codecs::pngCodec,
+    &codecs::gifCodec,
 };
 
 std::string lower(std::string text) {

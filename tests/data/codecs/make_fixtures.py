@@ -371,6 +371,21 @@ def make_malformed(out):
     put("png/not_zlib.png", png_file((b"IHDR", ihdr), (b"IDAT", bytes(range(64))), (b"IEND", b"")))
     put("png/palette_missing.png", png_file((b"IHDR", patched(ihdr, 8, ">BB", 8, 3)), (b"IDAT", idat), (b"IEND", b"")))
 
+    gif = fixture("gif/pattern.gif")
+    table = 13 + 3 * (2 << (gif[10] & 7))
+    image = gif.index(b"\x2c", table)
+    put("gif/signature_only.gif", gif[:6])
+    put("gif/screen_cut.gif", gif[:10])
+    put("gif/colour_table_cut.gif", gif[:table - 20])
+    put("gif/image_header_cut.gif", gif[:image + 5])
+    put("gif/pixels_cut.gif", gif[:(image + len(gif)) // 2])
+    put("gif/no_picture.gif", gif[:table] + b"\x3b")
+    put("gif/unknown_block.gif", gif[:table] + b"\x00" + gif[table + 1:])
+    put("gif/no_colour_table.gif", patched(gif[:13], 10, "<B", gif[10] & 0x7F) + gif[image:])
+    put("gif/zero_width.gif", patched(gif, image + 5, "<H", 0))
+    put("gif/huge_frame.gif", patched(gif, image + 5, "<HH", 65535, 65535))
+    put("gif/code_size_12.gif", patched(gif, image + 10, "<B", 12))
+
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))

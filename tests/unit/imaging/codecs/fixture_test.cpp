@@ -71,6 +71,10 @@ const Fixture kFixtures[] = {
     {"png/rgba8.png", Source::Alpha},
     {"png/rgba16.png", Source::Alpha, Rgb24, 1},
     {"png/grey_alpha.png", Source::GreyAlpha},
+    {"gif/pattern.gif", Source::Colour20},
+    {"gif/interlaced.gif", Source::Colour20},
+    {"gif/transparent.gif", Source::BinaryAlpha},
+    {"gif/mono.gif", Source::Mono, Mono1},
 };
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};

@@ -91,6 +91,16 @@ Picture noisePicture(int width, int height, PixelFormat format, unsigned seed) {
     return picture;
 }
 
+Picture noisePicture(int width, int height, int colours, unsigned seed) {
+    const Picture table = noisePicture(colours, 1, PixelFormat::Rgb24, seed + 1);
+    Picture picture(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, table.pixel(static_cast<int>(random() % colours), 0));
+    return picture;
+}
+
 int maxChannelDifference(const Picture& a, const Picture& b) {
     if (a.width() != b.width() || a.height() != b.height())
         return -1;

@@ -28,6 +28,8 @@ Picture binaryAlphaPattern();
 
 // A picture with varied colours and sizes for round trips; not tied to any fixture.
 Picture noisePicture(int width, int height, PixelFormat format, unsigned seed = 1);
+// The same with colours drawn from a random table of `colours` entries.
+Picture noisePicture(int width, int height, int colours, unsigned seed = 1);
 
 // The largest difference of one channel between two pictures of the same size; both are
 // compared as colours. -1 when the sizes differ.

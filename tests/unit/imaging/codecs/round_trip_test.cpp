@@ -15,13 +15,15 @@ struct Writable {
     const char* extension;
     bool keepsMono; // a black-and-white picture reads back as one
     bool keepsDpi;
-    int tolerance; // largest difference of one channel; 0 for lossless formats
+    int tolerance;      // largest difference of one channel; 0 for lossless formats
+    int maxColours = 0; // 0: any number
 };
 
 const Writable kWritable[] = {
     {ImageFormat::Bmp, ".bmp", true, true, 0},
     {ImageFormat::Jpeg, ".jpg", false, true, 16},
     {ImageFormat::Png, ".png", true, true, 0},
+    {ImageFormat::Gif, ".gif", true, false, 0, 256},
 };
 
 struct Size {
@@ -35,8 +37,11 @@ std::string name(const Writable& w) {
 
 // A picture the format can carry exactly where it is lossless; smooth for JPEG.
 Picture sourcePicture(const Writable& w, Size size, PixelFormat format) {
+    const unsigned seed = static_cast<unsigned>(size.width * 31 + size.height);
+    if (w.maxColours > 0 && format == PixelFormat::Rgb24)
+        return noisePicture(size.width, size.height, w.maxColours, seed);
     if (w.tolerance == 0)
-        return noisePicture(size.width, size.height, format, size.width * 31 + size.height);
+        return noisePicture(size.width, size.height, format, seed);
     Picture picture(size.width, size.height, format);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
