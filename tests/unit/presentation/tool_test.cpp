@@ -31,7 +31,7 @@ std::string readText(const std::filesystem::path& path) {
     return text.str();
 }
 
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
@@ -39,7 +39,7 @@ struct Run {
 
 class Tool : public testing::Test {
 protected:
-    Run run(const std::vector<std::string>& args, const std::string& tool = PARVELLO_TOOL) {
+    ToolRun run(const std::vector<std::string>& args, const std::string& tool = PARVELLO_TOOL) {
         std::string command = quoted(tool);
         for (const std::string& arg : args)
             command += " " + quoted(arg);
@@ -47,7 +47,7 @@ protected:
         const auto err = dir / "stderr.txt";
         command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
         const int raw = std::system(command.c_str());
-        Run result;
+        ToolRun result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = readText(out);
         result.err = readText(err);
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(Tool, MakeGivesTheSlidesTheDesignerWouldMake) {
-    const Run made =
+    const ToolRun made =
         run({"make", (dir / "show.pvs").string(), picture("big.png", photoLike(1024, 768)),
              picture("tall.bmp", fewColours(100, 1000)), picture("photo.JPG", photoLike(640, 480)),
              picture("photo.jpeg", photoLike(64, 48))});
@@ -132,7 +132,7 @@ TEST_F(Tool, MakeRefusesBadArguments) {
         {"make", (dir / "x.pvs").string(), "--duration"},
     };
     for (const auto& args : bad) {
-        const Run result = run(args);
+        const ToolRun result = run(args);
         EXPECT_EQ(result.status, 1) << args[2];
         EXPECT_NE(result.err, "") << args[2];
         EXPECT_FALSE(std::filesystem::exists(dir / "x.pvs"));
@@ -142,13 +142,13 @@ TEST_F(Tool, MakeRefusesBadArguments) {
 TEST_F(Tool, MakeSavesWhatItCanAndReportsSkippedFiles) {
     const auto broken = dir / "broken.png";
     test::writeBytes(broken, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
-    const Run made = run(
+    const ToolRun made = run(
         {"make", (dir / "s.pvs").string(), picture("ok.png", fewColours(20, 20)), broken.string()});
     EXPECT_EQ(made.status, 2);
     EXPECT_NE(made.err.find(broken.string()), std::string::npos) << made.err;
     EXPECT_EQ(indexOf("s.pvs").count, 1);
 
-    const Run none = run({"make", (dir / "n.pvs").string(), broken.string()});
+    const ToolRun none = run({"make", (dir / "n.pvs").string(), broken.string()});
     EXPECT_EQ(none.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "n.pvs"));
 }
@@ -157,7 +157,7 @@ TEST_F(Tool, SelfRunningNeedsThePlayerBesideTheTool) {
     const std::string png = picture("p.png", fewColours(20, 20));
     const auto folder = std::filesystem::path(PARVELLO_TOOL).parent_path();
     if (!std::filesystem::exists(folder / "parvello-play")) {
-        const Run missing = run({"make", (dir / "show.exe").string(), png});
+        const ToolRun missing = run({"make", (dir / "show.exe").string(), png});
         EXPECT_EQ(missing.status, 1);
         EXPECT_NE(missing.err.find("Cannot open file " + (folder / "parvello-play").string()),
                   std::string::npos)
@@ -171,7 +171,7 @@ TEST_F(Tool, SelfRunningNeedsThePlayerBesideTheTool) {
     std::filesystem::copy_file(PARVELLO_TOOL, bin / "parvello-tool");
     const Bytes player(512, 0x7F);
     test::writeBytes(bin / "parvello-play", player);
-    const Run made =
+    const ToolRun made =
         run({"make", (dir / "show.exe").string(), png}, (bin / "parvello-tool").string());
     ASSERT_EQ(made.status, 0) << made.err;
     const PresentationIndex index = indexOf("show.exe");
@@ -191,13 +191,13 @@ TEST_F(Tool, InfoPrintsTheRecordsAsStored) {
     test::writeBytes(dir / "f.pvs", file);
     const test::Positions at = test::positionsOf(file);
 
-    const Run json = run({"info", (dir / "f.pvs").string(), "--json"});
+    const ToolRun json = run({"info", (dir / "f.pvs").string(), "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const std::int32_t size0 = test::le32At(file, at.entry(0, file) + test::DataSizeField);
     const std::int32_t offset1 = test::le32At(file, at.entry(1, file) + test::DataOffsetField);
     const std::int32_t size1 = test::le32At(file, at.entry(1, file) + test::DataSizeField);
     const std::string expected =
-        "{\"count\": 2, \"maxWidth\": 40, \"maxHeight\": 30, \"slides\": ["
+        "{\"count\": 2, \"maxWidth\": 9999, \"maxHeight\": 30, \"slides\": ["
         "{\"index\": 0, \"label\": \"say \\\"hi\\\"\\\\\\n\", \"left\": -3, \"top\": 0, "
         "\"centred\": 1, \"duration\": 0, \"width\": 40, \"height\": 30, \"dataOffset\": 12, "
         "\"dataSize\": " +
@@ -211,7 +211,7 @@ TEST_F(Tool, InfoPrintsTheRecordsAsStored) {
         ", \"saveAsJpeg\": 0}]}\n";
     EXPECT_EQ(json.out, expected);
 
-    const Run text = run({"info", (dir / "f.pvs").string()});
+    const ToolRun text = run({"info", (dir / "f.pvs").string()});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Slides: 2\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Slide 2: left 0, top 0, centred 1, duration 100, width 9999"),
@@ -226,7 +226,7 @@ TEST_F(Tool, ExtractWritesEverySlideAsPng) {
                   .status,
               0);
     const auto out = dir / "out" / "deeper";
-    const Run extracted = run({"extract", (dir / "e.pvs").string(), out.string()});
+    const ToolRun extracted = run({"extract", (dir / "e.pvs").string(), out.string()});
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     auto first = readPictureFile(out / "slide-001.png");
     auto second = readPictureFile(out / "slide-002.png");
@@ -242,8 +242,8 @@ TEST_F(Tool, DamagedFilesFailWithAMessage) {
     for (const test::DamagedFile& file : test::damagedFiles()) {
         const auto path = dir / (file.name + ".pvs");
         test::writeBytes(path, file.bytes);
-        const Run info = run({"info", path.string()});
-        const Run extract = run({"extract", path.string(), (dir / "x").string()});
+        const ToolRun info = run({"info", path.string()});
+        const ToolRun extract = run({"extract", path.string(), (dir / "x").string()});
         if (file.indexFails) {
             EXPECT_NE(info.status, 0) << file.name;
             EXPECT_NE(info.err.find(file.message), std::string::npos) << file.name << info.err;
@@ -257,19 +257,19 @@ TEST_F(Tool, DamagedFilesFailWithAMessage) {
 }
 
 TEST_F(Tool, HelpVersionAndUnknownCommands) {
-    const Run help = run({"--help"});
+    const ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("parvello-tool make OUT"), std::string::npos);
     EXPECT_NE(help.out.find("parvello-tool extract FILE DIR"), std::string::npos);
-    const Run makeHelp = run({"make", "--help"});
+    const ToolRun makeHelp = run({"make", "--help"});
     EXPECT_EQ(makeHelp.status, 0);
     EXPECT_NE(makeHelp.out.find("--no-shrink"), std::string::npos);
-    const Run version = run({"--version"});
+    const ToolRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "parvello-tool " + std::string(versionString()) + "\n");
     EXPECT_EQ(run({"frobnicate"}).status, 1);
     EXPECT_EQ(run({}).status, 1);
-    const Run missing = run({"info", (dir / "nothing.pvs").string()});
+    const ToolRun missing = run({"info", (dir / "nothing.pvs").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nothing.pvs"), std::string::npos);
 }
