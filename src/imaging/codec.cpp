@@ -19,10 +19,7 @@ namespace {
 // Sniffing order matters only for formats whose signatures could overlap; TGA has none and
 // is tried last, by hint or extension.
 const Codec* const kCodecs[] = {
-    &codecs::bmpCodec,
-    &codecs::jpegCodec,
-    &codecs::pngCodec,
-    &codecs::gifCodec,
+    &codecs::bmpCodec, &codecs::jpegCodec, &codecs::pngCodec, &codecs::gifCodec, &codecs::tiffCodec,
 };
 
 std::string lower(std::string text) {

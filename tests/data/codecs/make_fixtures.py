@@ -295,6 +295,21 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
+def tiff_entries(data):
+    """The first directory's entries of a little-endian TIFF: tag -> offset of the entry."""
+    assert data[:2] == b"II"
+    ifd, = struct.unpack_from("<I", data, 4)
+    count, = struct.unpack_from("<H", data, ifd)
+    return {struct.unpack_from("<H", data, ifd + 2 + 12 * i)[0]: ifd + 2 + 12 * i for i in range(count)}
+
+
+def tiff_set(data, tag, value):
+    """Sets a one-value SHORT or LONG field in place."""
+    entry = tiff_entries(data)[tag]
+    kind, = struct.unpack_from("<H", data, entry + 2)
+    return patched(data, entry + 8, "<H" if kind == 3 else "<I", value)
+
+
 def make_malformed(out):
     """Damaged and truncated files; every one of them must fail to decode."""
     def fixture(name):
@@ -385,6 +400,22 @@ def make_malformed(out):
     put("gif/zero_width.gif", patched(gif, image + 5, "<H", 0))
     put("gif/huge_frame.gif", patched(gif, image + 5, "<HH", 65535, 65535))
     put("gif/code_size_12.gif", patched(gif, image + 10, "<B", 12))
+
+    tiff = fixture("tiff/lzw.tif")
+    ifd, = struct.unpack_from("<I", tiff, 4)
+    put("tiff/header_only.tif", tiff[:8])
+    put("tiff/directory_past_end.tif", patched(tiff, 4, "<I", 0xFFFFFF00))
+    put("tiff/directory_cut.tif", tiff[:ifd + 40])
+    put("tiff/entry_count_huge.tif", patched(tiff, ifd, "<H", 0xFFFF))
+    put("tiff/half.tif", tiff[:len(tiff) // 2])
+    put("tiff/strip_longer_than_file.tif", tiff_set(tiff, 279, 100000))
+    put("tiff/zero_width.tif", tiff_set(tiff, 256, 0))
+    put("tiff/huge_size.tif", tiff_set(tiff_set(tiff, 256, 0xFFFF), 257, 0xFFFF))
+    put("tiff/strips_past_end.tif", tiff_set(tiff, 273, 0xFFFFFF00))
+    put("tiff/compression_12345.tif", tiff_set(tiff, 259, 12345))
+    put("tiff/photometric_99.tif", tiff_set(tiff, 262, 99))
+    put("tiff/samples_0.tif", tiff_set(tiff, 277, 0))
+    put("tiff/not_lzw.tif", tiff_set(fixture("tiff/uncompressed.tif"), 259, 5))
 
 
 def main():

@@ -75,6 +75,13 @@ const Fixture kFixtures[] = {
     {"gif/interlaced.gif", Source::Colour20},
     {"gif/transparent.gif", Source::BinaryAlpha},
     {"gif/mono.gif", Source::Mono, Mono1},
+    {"tiff/lzw.tif", Source::Colour20},
+    {"tiff/uncompressed.tif", Source::Colour20},
+    {"tiff/zip.tif", Source::Colour20},
+    {"tiff/palette.tif", Source::Colour20},
+    {"tiff/grey.tif", Source::Grey},
+    {"tiff/mono_g4.tif", Source::Mono, Mono1},
+    {"tiff/rgba.tif", Source::Alpha, Rgb24, 1},
 };
 
 class FixtureTest : public testing::TestWithParam<Fixture> {};

@@ -20,10 +20,9 @@ struct Writable {
 };
 
 const Writable kWritable[] = {
-    {ImageFormat::Bmp, ".bmp", true, true, 0},
-    {ImageFormat::Jpeg, ".jpg", false, true, 16},
-    {ImageFormat::Png, ".png", true, true, 0},
-    {ImageFormat::Gif, ".gif", true, false, 0, 256},
+    {ImageFormat::Bmp, ".bmp", true, true, 0},  {ImageFormat::Jpeg, ".jpg", false, true, 16},
+    {ImageFormat::Png, ".png", true, true, 0},  {ImageFormat::Gif, ".gif", true, false, 0, 256},
+    {ImageFormat::Tiff, ".tif", true, true, 0},
 };
 
 struct Size {
