@@ -85,11 +85,14 @@ void countScreenshotColours(benchmark::State& state) {
 }
 BENCHMARK(countScreenshotColours)->Arg(0)->Arg(256)->Unit(benchmark::kMillisecond);
 
-// Argument: dithering on (1) or off (0).
+// Arguments: the picture's width (1920: the screenshot; 800: the screenshot shrunk to a slide of
+// 800 x 450, what saving a slide reduces) and dithering on (1) or off (0).
 void reduceScreenshotColours(benchmark::State& state) {
-    const Picture& src = screenshot();
+    const Picture src = state.range(0) == 1920
+                            ? screenshot()
+                            : resample(screenshot(), 800, 450, ResampleFilter::Lanczos3);
     Picture work = src;
-    const Dithering dithering = state.range(0) ? Dithering::On : Dithering::Off;
+    const Dithering dithering = state.range(1) ? Dithering::On : Dithering::Off;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(work.bytes().data(), src.bytes().data(), src.bytes().size());
@@ -98,7 +101,11 @@ void reduceScreenshotColours(benchmark::State& state) {
             state.SkipWithError("colour reduction failed");
     }
 }
-BENCHMARK(reduceScreenshotColours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(reduceScreenshotColours)
+    ->ArgNames({"width", "dither"})
+    ->ArgsProduct({{1920, 800}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

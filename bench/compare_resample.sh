@@ -21,23 +21,33 @@ trap 'rm -rf "$work"' EXIT
 convert-im6.q16 "$work/shot.ppm" "$work/shot.png"
 vips copy "$work/shot.png" "$work/shot.v"
 
-# Mean wall time in milliseconds of REPS runs of the command.
-wall_ms() {
-    local start end
-    start=$(date +%s.%N)
-    for ((i = 0; i < reps; i++)); do "$@" >/dev/null 2>&1; done
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" -v n="$reps" 'BEGIN { printf "%.1f", (e - s) * 1000 / n }'
+# "WALL CPU": mean wall time and mean processor time (user + system, all threads) in
+# milliseconds of REPS runs of the command. On a busy machine the processor time is the steadier.
+measure() {
+    local TIMEFORMAT='%3R %3U %3S' times
+    times=$({ time for ((i = 0; i < reps; i++)); do "$@" >/dev/null 2>&1; done; } 2>&1)
+    awk -v n="$reps" '{ printf "%.1f %.1f", $1 * 1000 / n, ($2 + $3) * 1000 / n }' <<<"$times"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
-row() { printf '  %-48s %8s ms   %6s x ours in-process   %6s x ours whole\n' "$1" "$2" \
-    "$(ratio "$2" "$ours_in")" "$(ratio "$2" "$ours_whole")"; }
+header() {
+    printf '  %-50s %9s %9s   %s\n' "" "wall ms" "cpu ms" "ratio to ours (wall, cpu): in-process | whole process"
+}
 
-echo "1920x1080 screenshot-like picture, $reps runs each, mean wall time per run"
-png_floor=$(wall_ms vips copy "$work/shot.png" "$work/floor.v")
-ppm_floor=$(wall_ms vips copy "$work/shot.ppm" "$work/floor.v")
+# A whole-process row: label, then the command.
+row() {
+    local label=$1 wall cpu
+    shift
+    read -r wall cpu <<<"$(measure "$@")"
+    printf '  %-50s %9s %9s   %5s %5s | %5s %5s\n' "$label" "$wall" "$cpu" \
+        "$(ratio "$wall" "$ours_in_wall")" "$(ratio "$cpu" "$ours_in_cpu")" \
+        "$(ratio "$wall" "$ours_wall")" "$(ratio "$cpu" "$ours_cpu")"
+}
+
+echo "1920x1080 screenshot-like picture, $reps runs each, mean time per run"
+read -r png_wall png_cpu <<<"$(measure vips copy "$work/shot.png" "$work/floor.v")"
+read -r ppm_wall ppm_cpu <<<"$(measure vips copy "$work/shot.ppm" "$work/floor.v")"
 
 for size in 800x450 209x118; do
     width=${size%x*}
@@ -47,30 +57,37 @@ for size in 800x450 209x118; do
 
     # In-process: the best of REPS calls into a reused picture, and the first call.
     line=$("$tools/parvello_resample" "$work/shot.ppm" "$work/ours.ppm" "$width" "$height" 5 "$reps")
-    ours_first=$(sed -E 's/.*first ([0-9.]+) ms.*/\1/' <<<"$line")
-    ours_in=$(sed -E 's/.*best of [0-9]+ ([0-9.]+) ms.*/\1/' <<<"$line")
-    ours_whole=$(wall_ms "$tools/parvello_resample" "$work/shot.ppm" "$work/ours.ppm" "$width" "$height")
+    read -r ours_first_wall ours_first_cpu ours_in_wall ours_in_cpu <<<"$(sed -E \
+        's/.*first ([0-9.]+) ms \(cpu ([0-9.]+) ms\), best of [0-9]+ ([0-9.]+) ms \(cpu ([0-9.]+) ms\).*/\1 \2 \3 \4/' \
+        <<<"$line")"
+    read -r ours_wall ours_cpu <<<"$(measure "$tools/parvello_resample" "$work/shot.ppm" \
+        "$work/ours.ppm" "$width" "$height")"
 
     echo
     echo "Lanczos-3 to $size"
-    printf '  %-48s %8s ms\n' "ours, in-process (best of $reps, reused picture)" "$ours_in"
-    printf '  %-48s %8s ms\n' "ours, in-process, first call (fresh memory)" "$ours_first"
-    row "ours, whole process (PPM in, PPM out)" "$ours_whole"
+    header
+    printf '  %-50s %9s %9s\n' "ours, in-process, best of $reps into a reused picture" \
+        "$ours_in_wall" "$ours_in_cpu"
+    printf '  %-50s %9s %9s\n' "ours, in-process, first call (fresh memory)" \
+        "$ours_first_wall" "$ours_first_cpu"
+    row "ours, whole process (PPM in, PPM out)" \
+        "$tools/parvello_resample" "$work/shot.ppm" "$work/ours.ppm" "$width" "$height"
     row "ImageMagick, PPM in, PPM out" \
-        "$(wall_ms convert-im6.q16 "$work/shot.ppm" -filter Lanczos -resize "$size!" "$work/im.ppm")"
+        convert-im6.q16 "$work/shot.ppm" -filter Lanczos -resize "$size!" "$work/im.ppm"
     row "ImageMagick, PNG in, PPM out" \
-        "$(wall_ms convert-im6.q16 "$work/shot.png" -filter Lanczos -resize "$size!" "$work/im.ppm")"
+        convert-im6.q16 "$work/shot.png" -filter Lanczos -resize "$size!" "$work/im.ppm"
     row "vips resize lanczos3, .v in, .v out" \
-        "$(wall_ms vips resize "$work/shot.v" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3)"
+        vips resize "$work/shot.v" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3
     row "vips resize lanczos3 --gap 0 (no box pre-shrink)" \
-        "$(wall_ms vips resize "$work/shot.v" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3 --gap 0)"
+        vips resize "$work/shot.v" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3 \
+        --gap 0
     row "vips resize lanczos3, PNG in, .v out" \
-        "$(wall_ms vips resize "$work/shot.png" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3)"
+        vips resize "$work/shot.png" "$work/vips.v" "$hscale" --vscale "$vscale" --kernel lanczos3
     row "vipsthumbnail, PNG in, .v out" \
-        "$(wall_ms vipsthumbnail "$work/shot.png" --size "$size!" -o "$work/thumb.v")"
+        vipsthumbnail "$work/shot.png" --size "$size!" -o "$work/thumb.v"
 done
 
 echo
 echo "Floors (no resampling)"
-printf '  %-48s %8s ms\n' "vips copy PNG -> .v (PNG decode + process)" "$png_floor"
-printf '  %-48s %8s ms\n' "vips copy PPM -> .v (process start + I/O)" "$ppm_floor"
+printf '  %-50s %9s %9s\n' "vips copy PNG -> .v (PNG decode + process)" "$png_wall" "$png_cpu"
+printf '  %-50s %9s %9s\n' "vips copy PPM -> .v (process start + I/O)" "$ppm_wall" "$ppm_cpu"

@@ -1,8 +1,8 @@
 // parvello_resample IN.ppm OUT.ppm WIDTH HEIGHT [FILTER [REPEAT]]
 //
-// Resamples a PPM picture the way the program does and prints how long the resample itself took:
-// the first call (fresh buffers) and the best of REPEAT calls into a reused picture. The
-// side-by-side script times the whole process as well.
+// Resamples a PPM picture the way the program does and prints how long the resample itself took,
+// as wall time and as processor time of all threads: the first call (fresh buffers) and the best
+// of REPEAT calls into a reused picture. The side-by-side script times the whole process as well.
 
 #include "imaging/ops/resample.h"
 #include "ppm.h"
@@ -11,15 +11,30 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace parvello;
 
 namespace {
 
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+struct Clock {
+    double wall;
+    double cpu;
+};
+
+Clock now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                .count(),
+            static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
+}
+
+Clock since(const Clock& start) {
+    const Clock end = now();
+    return {end.wall - start.wall, end.cpu - start.cpu};
 }
 
 } // namespace
@@ -44,18 +59,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto start = std::chrono::steady_clock::now();
+    Clock start = now();
     Picture out = resample(*src, width, height, *filter);
-    const double first = millisecondsSince(start);
-    double best = first;
+    const Clock first = since(start);
+    Clock best = first;
     for (int i = 1; i < repeat; ++i) {
-        start = std::chrono::steady_clock::now();
+        start = now();
         resample(*src, out, width, height, *filter);
-        best = std::min(best, millisecondsSince(start));
+        const Clock took = since(start);
+        best = {std::min(best.wall, took.wall), std::min(best.cpu, took.cpu)};
     }
-    std::printf("resample %dx%d -> %dx%d %s: first %.2f ms, best of %d %.2f ms\n", src->width(),
-                src->height(), width, height, std::string(resampleFilterName(*filter)).c_str(),
-                first, repeat, best);
+    std::printf("resample %dx%d -> %dx%d %s: first %.2f ms (cpu %.2f ms), best of %d %.2f ms "
+                "(cpu %.2f ms)\n",
+                src->width(), src->height(), width, height,
+                std::string(resampleFilterName(*filter)).c_str(), first.wall, first.cpu, repeat,
+                best.wall, best.cpu);
     if (!bench::writePpm(argv[2], out)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;

@@ -164,6 +164,7 @@ void runJob(const Job& job, double work, int threads) {
         return static_cast<int>(static_cast<long long>(height) * part / count);
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(count));
     int part = 1;
     try {
         for (; part < count; ++part)
