@@ -51,6 +51,10 @@ Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
         return Error{"Colour reduction failed: out of memory"};
     if (const liq_error e = liq_set_max_colors(attr.get(), colours); e != LIQ_OK)
         return quantiserError("take the colour count", e);
+    // Speed 6 instead of the default 4 halves the palette search on slide-sized pictures for a
+    // loss of about 0.2 dB; from 8 on the quantiser drops its edge map and dithers flat areas.
+    if (const liq_error e = liq_set_speed(attr.get(), 6); e != LIQ_OK)
+        return quantiserError("take its speed", e);
 
     const std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
         attr.get(), rgbaRow, &picture, picture.width(), picture.height(), 0.0));
