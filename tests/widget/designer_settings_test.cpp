@@ -1,0 +1,118 @@
+#include "app/core/designer_settings.h"
+#include "designer_fixture.h"
+#include "presentation/designer/colour_button.h"
+#include "presentation/designer/radio_group.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <fstream>
+
+namespace parvello::test {
+namespace {
+
+class DesignerSettingsTest : public DesignerTest {
+protected:
+    void writeFile(const std::string& text) { std::ofstream(dir / "parvello.ini") << text; }
+    std::string read(const char* section, const char* key) {
+        return settings.readString(section, key, "<missing>");
+    }
+};
+
+TEST_F(DesignerSettingsTest, WithoutASettingsFileTheDefaultsApply) {
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 100);
+    EXPECT_EQ(child<QSpinBox>("maxw")->value(), 800);
+    EXPECT_EQ(child<QSpinBox>("maxh")->value(), 600);
+    EXPECT_TRUE(child<QCheckBox>("cbxshrink")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("cbxjpg")->isChecked());
+    EXPECT_EQ(child<RadioGroup>("rdcapt")->itemIndex(), 3);
+    EXPECT_EQ(child<ColourButton>("ColorBtn1")->activeColour(), colours::BtnFace);
+
+    closeDesigner();
+    EXPECT_EQ(read("Files", "Opendir"), "");
+    EXPECT_EQ(read("Colors", "Background"), "clBtnFace");
+    EXPECT_EQ(read("Presentation", "Duration"), "100");
+    EXPECT_EQ(read("Presentation", "MaxWidth"), "800");
+    EXPECT_EQ(read("Capture", "Tool"), "3");
+    EXPECT_EQ(read("Startup", "show"), "<missing>") << "the designer leaves the notice's key alone";
+    EXPECT_EQ(read("TfrmDesign", "spcol_Value"), "<missing>")
+        << "a run that never showed the window keeps no placement";
+}
+
+TEST_F(DesignerSettingsTest, ValuesAreReadAtCreationAndWrittenAtTheEnd) {
+    writeFile("[Files]\nOpendir=/srv/shows\nSavedir=/srv/out\n"
+              "[Colors]\nBackground=clWhite\n"
+              "[Presentation]\nDuration=250\nSaveasjpeg=1\nShrink=2\nMaxHeight=5000\n"
+              "MaxWidth=0x400\n"
+              "[Capture]\nTool=1\n");
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 250);
+    EXPECT_TRUE(child<QCheckBox>("cbxjpg")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbxshrink")->isChecked());
+    EXPECT_EQ(child<QSpinBox>("maxh")->value(), 2000);
+    EXPECT_EQ(child<QSpinBox>("maxw")->value(), 1024);
+    EXPECT_EQ(child<RadioGroup>("rdcapt")->itemIndex(), 1);
+    EXPECT_EQ(child<ColourButton>("ColorBtn1")->activeColour(), colours::White);
+    EXPECT_EQ(mv()->backgroundColour(), QColor(Qt::white));
+    EXPECT_EQ(designer().addSlideSettings().background, (Rgb{255, 255, 255}));
+
+    child<QSpinBox>("maxw")->setValue(640);
+    child<QCheckBox>("cbxshrink")->setChecked(false);
+    closeDesigner();
+    EXPECT_EQ(read("Files", "Opendir"), "/srv/shows");
+    EXPECT_EQ(read("Presentation", "Shrink"), "0");
+    EXPECT_EQ(read("Presentation", "MaxWidth"), "640");
+    EXPECT_EQ(read("Presentation", "MaxHeight"), "2000");
+    EXPECT_EQ(read("Presentation", "Saveasjpeg"), "1");
+    EXPECT_EQ(read("Colors", "Background"), "clWhite");
+}
+
+TEST_F(DesignerSettingsTest, ValuesThatDoNotConvertGiveTheDefaults) {
+    writeFile("[Colors]\nBackground=white\n[Presentation]\nDuration=soon\nShrink=2\n");
+    EXPECT_EQ(child<ColourButton>("ColorBtn1")->activeColour(), colours::BtnFace);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 100);
+    closeDesigner();
+    EXPECT_EQ(read("Presentation", "Shrink"), "1");
+}
+
+TEST_F(DesignerSettingsTest, ChosenBackgroundColourReachesTheViewAndTheFile) {
+    dialogs.colour = QColor(0, 0, 255);
+    for (QAction* action : child<ColourButton>("ColorBtn1")->menu()->actions())
+        if (action->text() == "&Other colors...")
+            action->trigger();
+    EXPECT_EQ(mv()->backgroundColour(), QColor(0, 0, 255));
+    closeDesigner();
+    EXPECT_EQ(read("Colors", "Background"), "clBlue");
+}
+
+TEST_F(DesignerSettingsTest, StoredValuesComeBackEveryTimeTheWindowIsShown) {
+    writeFile("[TfrmDesign]\nspcol_Value=4\nrdfit_ItemIndex=1\nSpinEdit1_Value=700\n");
+    QSpinBox* columns = child<QSpinBox>("spcol");
+    EXPECT_EQ(columns->value(), 1) << "values come back when the window is shown, not before";
+    designer().show();
+    EXPECT_EQ(columns->value(), 4);
+    EXPECT_EQ(child<RadioGroup>("rdfit")->itemIndex(), 1);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 700);
+
+    columns->setValue(9);
+    designer().close(); // without a notification area this asks, and the answer is no
+    designer().hide();
+    designer().show();
+    EXPECT_EQ(columns->value(), 4) << "hiding writes nothing; showing reads the file again";
+
+    columns->setValue(6);
+    designer().setGeometry(100, 120, 600, 620);
+    closeDesigner();
+    EXPECT_EQ(read("TfrmDesign", "spcol_Value"), "6");
+    EXPECT_EQ(read("TfrmDesign", "NormPos"), "100,120,699,739");
+    EXPECT_EQ(read("TfrmDesign", "SpinEdit1_Value"), "700");
+}
+
+TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindow) {
+    writeFile("[TfrmDesign]\nNormPos=50,60,699,759\n");
+    designer().show();
+    EXPECT_EQ(designer().geometry(), QRect(50, 60, 650, 700));
+}
+
+} // namespace
+} // namespace parvello::test

@@ -1,0 +1,160 @@
+#include "designer_fixture.h"
+#include "presentation/designer/designer_tray.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace parvello::test {
+namespace {
+
+using DesignerShellTest = DesignerTest;
+
+TEST_F(DesignerShellTest, CaptionSizeAndPages) {
+    EXPECT_EQ(designer().windowTitle(), "Parvello Designer");
+    EXPECT_LE(designer().minimumSizeHint().width(), 590);
+    designer().show();
+    EXPECT_EQ(designer().size(), QSize(590, 606));
+    auto* pages = child<QTabWidget>("PageControl1");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Presentation");
+    EXPECT_EQ(pages->tabText(1), "Slide");
+    EXPECT_EQ(pages->tabText(2), "Options");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(mv()->thumbnailSize(), QSize(209, 156));
+}
+
+TEST_F(DesignerShellTest, ToolButtonsInOrderWithTheirHints) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"btnOpen", "Open slide show"},
+        {"btnSave", "Save slide Show"},
+        {"ToolButton4", "Print Slide(s) - Ctr + P"},
+        {"btnAdd", "Add New Slide"},
+        {"btnscan", "Acquire"},
+        {"ToolButton5", "Capture Slide"},
+        {"btnpaste", "Paste From clipboard"},
+        {"ToolButton2", "Copy to Clipboard"},
+        {"ToolButton1", "View Slide"},
+        {"btnmail", "EMail selected slides"},
+        {"ToolButton6", "Delete Selected"},
+        {"ToolButton12", "Move Selected Down"},
+        {"ToolButton13", "Move Selected Up"},
+        {"ToolButton18", "Play Slide Show"},
+        {"btnExit", "Exit Parvello (Alt + X)"},
+    };
+    QList<QToolButton*> buttons;
+    for (QAction* action : child<QToolBar>("ToolBar1")->actions())
+        if (auto* button =
+                qobject_cast<QToolButton*>(child<QToolBar>("ToolBar1")->widgetForAction(action)))
+            buttons.append(button);
+    ASSERT_EQ(buttons.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(buttons[int(i)]->objectName(), expected[i].first);
+        EXPECT_EQ(buttons[int(i)]->toolTip(), expected[i].second);
+        EXPECT_EQ(buttons[int(i)]->accessibleName(), expected[i].second);
+    }
+    EXPECT_EQ(child<QAction>("aExit")->text(), "E&xit Parvello (Alt + X)");
+    EXPECT_EQ(child<QAction>("aPrint")->shortcut(), QKeySequence("Ctrl+P"));
+}
+
+TEST_F(DesignerShellTest, CaptureEntriesWaitForACaptureService) {
+    auto* captureMenu = child<QMenu>("mnCapt");
+    QStringList captions;
+    for (QAction* action : captureMenu->actions()) {
+        captions.append(action->text());
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_EQ(captions,
+              (QStringList{"&Area\tF2", "&Fixed Area (Previous Selected Area)\tF3", "&Object\tF4",
+                           "Active &Window (Alt + PrintScreen)", "&Desktop   (PrintScreen)"}));
+
+    std::vector<CaptureKind> requested;
+    QObject::connect(&designer(), &DesignerWindow::captureRequested,
+                     [&](CaptureKind kind) { requested.push_back(kind); });
+    designer().setCaptureAvailable(true);
+    captureMenu->actions().at(4)->trigger();
+    child<QMenu>("PopupMenu1")->actions().at(0)->trigger();
+    EXPECT_EQ(requested, (std::vector<CaptureKind>{CaptureKind::Desktop, CaptureKind::Area}));
+}
+
+TEST_F(DesignerShellTest, TrayMenuNamesHideOrShowAfterTheWindow) {
+    auto* tray = designer().findChild<DesignerTray*>();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->RxTrayIcon1->toolTip(), "Parvello ");
+    tray->refreshMenu();
+    EXPECT_EQ(tray->Hide1->text(), "&Show");
+    designer().show();
+    tray->refreshMenu();
+    EXPECT_EQ(tray->Hide1->text(), "&Hide");
+    EXPECT_EQ(tray->Exit1->text(), "E&xit ");
+    EXPECT_EQ(tray->Exit1->toolTip(), "Exit Parvello ");
+}
+
+TEST_F(DesignerShellTest, WithoutANotificationAreaTheCloseBoxAsksWhetherToQuit) {
+    designer().start();
+    EXPECT_TRUE(designer().isVisible()) << "nothing else would lead back to the program";
+    dialogs.quitAnswer = false;
+    designer().close();
+    EXPECT_EQ(dialogs.quitAsked, 1);
+    EXPECT_TRUE(designer().isVisible());
+    EXPECT_FALSE(designer().isExiting());
+
+    dialogs.quitAnswer = true;
+    designer().close();
+    EXPECT_TRUE(designer().isExiting());
+    EXPECT_FALSE(designer().isVisible());
+}
+
+TEST_F(DesignerShellTest, HelpWithoutTheManualSaysWhereItWasLookedFor) {
+    child<QAction>("Contents1")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().contains("help/index.html"))
+        << dialogs.messages.first().toStdString();
+}
+
+TEST_F(DesignerShellTest, EveryControlHasAnAccessibleName) {
+    designer().show();
+    QStringList unnamed;
+    for (QWidget* widget : designer().findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+            qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+            qobject_cast<QProgressBar*>(widget);
+        // Line edits inside spin boxes are read out through their spin box; Qt's own overflow
+        // buttons name themselves.
+        if (!control || qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
+            widget->objectName().startsWith("qt_"))
+            continue;
+        const QString name =
+            widget->accessibleName().isEmpty() ? widget->toolTip() : widget->accessibleName();
+        if (name.isEmpty() && !qobject_cast<QAbstractButton*>(widget))
+            unnamed.append(widget->objectName() + " " + widget->metaObject()->className());
+        else if (name.isEmpty() && qobject_cast<QAbstractButton*>(widget)->text().isEmpty())
+            unnamed.append(widget->objectName() + " " + widget->metaObject()->className());
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+}
+
+TEST_F(DesignerShellTest, TheThumbnailColumnIsReachedByTabAndWalkedByArrows) {
+    addSlides(3);
+    designer().show();
+    designer().activateWindow();
+    mv()->setFocus();
+    mv()->selectOnly(0);
+    QTest::keyClick(mv(), Qt::Key_Down);
+    EXPECT_EQ(mv()->currentRow(), 1);
+    EXPECT_EQ(countText(), "2 of 3");
+    EXPECT_EQ(mv()->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+}
+
+} // namespace
+} // namespace parvello::test
