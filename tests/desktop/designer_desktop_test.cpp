@@ -1,0 +1,229 @@
+// The designer on a real X11 desktop: the notification-area icon and its menu, the start-up
+// notice, the clipboard, a scanner and the add dialog. The window
+// manager is left out: the test configuration of openbox swallows clicks on client windows.
+
+#include "imaging/codec.h"
+#include "presentation/core/presentation_reader.h"
+#include "support/temp_dir.h"
+#include "support/test_desktop.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace parvello::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kProgram = PARVELLO_BIN_DIR "/app/parvello";
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+class DesignerDesktopTest : public ::testing::Test {
+protected:
+    DesignerDesktopTest() : desktop(TestDesktop::Options{1280, 900, false, true}) {
+        std::filesystem::create_directories(home / "config");
+        std::filesystem::create_directories(runtime());
+        chmod(runtime().c_str(), 0700);
+        std::filesystem::create_directories(PARVELLO_SCREENSHOT_DIR);
+    }
+
+    std::filesystem::path runtime() const { return home / "run"; }
+    std::filesystem::path settingsFile() const {
+        return home / "config" / "parvello" / "parvello.ini";
+    }
+    std::vector<std::string> environment() const {
+        return {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                "XDG_RUNTIME_DIR=" + runtime().string(),
+                "SANE_CONFIG_DIR=" + (home / "sane").string()};
+    }
+    void skipNotice() {
+        std::filesystem::create_directories(settingsFile().parent_path());
+        std::ofstream(settingsFile()) << "[Startup]\nshow=0\n";
+    }
+    pid_t startDesigner() { return desktop.start({kProgram}, environment()); }
+
+    // The program's icon inside the notification area, found in the window tree.
+    std::optional<Point> trayIcon() {
+        const std::string tree = desktop.run({"xwininfo", "-root", "-tree"}).output;
+        static const std::regex icon(
+            R"re("Parvello": \("parvello" "Parvello"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re");
+        std::smatch match;
+        if (!std::regex_search(tree, match, icon))
+            return std::nullopt;
+        return Point{std::stoi(match[3]) + std::stoi(match[1]) / 2,
+                     std::stoi(match[4]) + std::stoi(match[2]) / 2};
+    }
+    Point waitForTrayIcon() {
+        std::optional<Point> found;
+        waitUntil([&] { return (found = trayIcon()).has_value(); }, 20s);
+        EXPECT_TRUE(found.has_value()) << "no notification-area icon";
+        return found.value_or(Point{});
+    }
+    bool designerVisible() { return desktop.waitForWindow("^Parvello Designer$", 300ms) != 0; }
+    void doubleClickIcon() {
+        const Point at = waitForTrayIcon();
+        desktop.run({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click",
+                     "--repeat", "2", "--delay", "80", "1"});
+    }
+    // Opens the icon's menu and picks an entry by its underlined letter.
+    void trayMenu(const std::string& letter) {
+        const Point at = waitForTrayIcon();
+        desktop.run(
+            {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+        std::this_thread::sleep_for(500ms);
+        desktop.run({"xdotool", "key", letter});
+    }
+    void keys(unsigned long window, const std::vector<std::string>& sequence) {
+        desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+        for (const std::string& key : sequence) {
+            desktop.run({"xdotool", "key", "--clearmodifiers", key});
+            std::this_thread::sleep_for(150ms);
+        }
+    }
+    void type(const std::string& text) { desktop.run({"xdotool", "type", "--delay", "20", text}); }
+    // Saves the designer's slides through the save dialog and returns how many the file holds.
+    int saveAndCount(const std::string& name) {
+        const unsigned long designer = desktop.waitForWindow("^Parvello Designer$", 5s);
+        EXPECT_NE(designer, 0u);
+        keys(designer, {"alt+f", "s"});
+        const unsigned long dialog = desktop.waitForWindow("^Save slide Show$");
+        EXPECT_NE(dialog, 0u) << "no save dialog";
+        desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});
+        type((home / name).string());
+        desktop.run({"xdotool", "key", "Return"});
+        int count = -1;
+        waitUntil(
+            [&] {
+                auto index = ReadPresentationIndex(home / name);
+                count = index ? index->count : -1;
+                return index.ok();
+            },
+            20s);
+        return count;
+    }
+    std::string setting(const std::string& section, const std::string& key) {
+        std::ifstream file(settingsFile());
+        std::string line, current;
+        while (std::getline(file, line)) {
+            if (line.starts_with('['))
+                current = line.substr(1, line.find(']') - 1);
+            else if (current == section && line.starts_with(key + "="))
+                return line.substr(key.size() + 1);
+        }
+        return "<missing>";
+    }
+    void screenshot(const std::string& name) {
+        EXPECT_TRUE(desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / name));
+    }
+
+    TempDir home;
+    TestDesktop desktop;
+};
+
+TEST_F(DesignerDesktopTest, StartsHiddenBehindTheNotificationAreaIcon) {
+    const pid_t program = startDesigner();
+    const unsigned long notice = desktop.waitForWindow("^Parvello Start Up$");
+    ASSERT_NE(notice, 0u) << "the start-up notice did not appear";
+    waitForTrayIcon();
+    EXPECT_FALSE(designerVisible());
+    screenshot("startup-notice.png");
+
+    // Tick "Do not show this message again." and close with the default button.
+    keys(notice, {"shift+Tab", "space", "Return"});
+    waitUntil([&] { return setting("Startup", "show") == "0"; }, 5s);
+    EXPECT_EQ(setting("Startup", "show"), "0");
+
+    doubleClickIcon();
+    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s)) << "double-click did not show it";
+    screenshot("designer-empty.png");
+    trayMenu("h");
+    EXPECT_TRUE(waitUntil([&] { return !designerVisible(); }, 5s)) << "\"&Hide\" did not hide it";
+
+    trayMenu("x");
+    EXPECT_EQ(desktop.wait(program, 10s), 0) << "the exit entry did not end the program";
+    EXPECT_EQ(setting("Presentation", "MaxWidth"), "800");
+    EXPECT_NE(setting("TfrmDesign", "NormPos"), "<missing>");
+
+    const pid_t again = startDesigner();
+    waitForTrayIcon();
+    EXPECT_EQ(desktop.waitForWindow("^Parvello Start Up$", 2s), 0u) << "the notice came back";
+    desktop.stop(again);
+}
+
+TEST_F(DesignerDesktopTest, PasteFromTheNotificationAreaMenu) {
+    skipNotice();
+    ASSERT_TRUE(writePictureFile(home / "red.png", Picture(320, 200)).ok());
+    const pid_t program = startDesigner();
+    waitForTrayIcon();
+
+    const pid_t owner = desktop.start(
+        {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (home / "red.png").string()});
+    std::this_thread::sleep_for(500ms);
+    trayMenu("p");
+    // The designer clears the clipboard after taking the picture, which ends xclip.
+    EXPECT_EQ(desktop.wait(owner, 10s), 0) << "the clipboard was not taken";
+
+    doubleClickIcon();
+    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    EXPECT_EQ(saveAndCount("clipboard.pvs"), 1);
+    desktop.stop(program);
+}
+
+TEST_F(DesignerDesktopTest, AcquireScansFromTheSaneTestDevice) {
+    skipNotice();
+    std::filesystem::create_directories(home / "sane");
+    std::ofstream(home / "sane" / "dll.conf") << "test\n";
+    const pid_t program = startDesigner();
+    waitForTrayIcon();
+    trayMenu("a");
+    doubleClickIcon();
+    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 10s));
+    EXPECT_EQ(saveAndCount("scanned.pvs"), 1);
+    auto index = ReadPresentationIndex(home / "scanned.pvs");
+    ASSERT_TRUE(index.ok());
+    EXPECT_GT(index->slides.at(0).width, 0);
+    desktop.stop(program);
+}
+
+TEST_F(DesignerDesktopTest, ThreeSlidesFromTheAddDialog) {
+    skipNotice();
+    const std::uint8_t shades[] = {40, 120, 200};
+    for (int i = 0; i < 3; ++i) {
+        Picture picture(400 + 200 * i, 300);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y,
+                                 {shades[i], std::uint8_t(x * 255 / picture.width()),
+                                  std::uint8_t(y * 255 / picture.height())});
+        ASSERT_TRUE(
+            writePictureFile(home / ("picture" + std::to_string(i + 1) + ".png"), picture).ok());
+    }
+    const pid_t program = startDesigner();
+    doubleClickIcon();
+    const unsigned long designer = desktop.waitForWindow("^Parvello Designer$");
+    ASSERT_NE(designer, 0u);
+    keys(designer, {"alt+f", "a"});
+    const unsigned long dialog = desktop.waitForWindow("^Add New Slide$");
+    ASSERT_NE(dialog, 0u);
+    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});
+    type(home.path().string() + "/");
+    desktop.run({"xdotool", "key", "Return"});
+    std::this_thread::sleep_for(500ms);
+    type("\"picture1.png\" \"picture2.png\" \"picture3.png\"");
+    desktop.run({"xdotool", "key", "Return"});
+    EXPECT_TRUE(
+        waitUntil([&] { return desktop.waitForWindow("^Add New Slide$", 200ms) == 0; }, 10s));
+    std::this_thread::sleep_for(1s);
+    screenshot("designer-three-slides.png");
+    EXPECT_EQ(saveAndCount("three.pvs"), 3);
+    desktop.stop(program);
+}
+
+} // namespace
+} // namespace parvello::test
