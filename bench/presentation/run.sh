@@ -66,12 +66,13 @@ vips=$(wall_ms vips_run)
 echo "(b) save and open of 200 slides..." >&2
 "$bench" save-open 200 >"$work/save.txt"
 
-echo "(c) peak memory of make with 100 and 1000 slides..." >&2
+# JPEG slides keep the run short; the compressed path holds no more in memory at once.
+echo "(c) peak memory of make --jpeg with 100 and 1000 slides..." >&2
 many() { local n=$1; for ((i = 0; i < n; i++)); do echo "${pngs[$((i % 5))]}"; done; }
 mapfile -t hundred < <(many 100)
 mapfile -t thousand < <(many 1000)
-mem100=$(peak_kb "$tool" make "$work/m100.pvs" "${hundred[@]}")
-mem1000=$(peak_kb "$tool" make "$work/m1000.pvs" "${thousand[@]}")
+mem100=$(peak_kb "$tool" make "$work/m100.pvs" --jpeg "${hundred[@]}")
+mem1000=$(peak_kb "$tool" make "$work/m1000.pvs" --jpeg "${thousand[@]}")
 
 decode=$(value png_decode_ms "$work/add.txt")
 add=$(value add_slide_ms "$work/add.txt")
@@ -107,3 +108,4 @@ for kind in jpeg compressed; do
 done
 row "Peak memory, make of 100 slides (MB)" "$(per "$mem100" 1024)"
 row "Peak memory, make of 1000 slides (MB)" "$(per "$mem1000" 1024)" "$(ratio "$mem1000" "$mem100")"
+row "  growth per slide (KB; a 209x118 thumbnail is 74)" "$(per $((mem1000 - mem100)) 900)"
