@@ -6,10 +6,12 @@
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
 #include "presentation/core/fit_rect.h"
+#include "presentation/core/jpeg_frame_size.h"
 #include "presentation/core/ordered_work.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 namespace parvello {
@@ -52,7 +54,13 @@ Picture MakeThumbnail(const Picture& staging, const Picture& full, int thumbnail
                        DefaultResampleThreads);
 }
 
-Result<PreparedSlide> PrepareSlide(Picture staging, const AddSlideSettings& settings, int threads) {
+namespace {
+
+// The core's work on a staging picture that stands for a picture of nominalWidth x
+// nominalHeight: the same picture, or one the JPEG decoder already scaled down. The slide and
+// thumbnail sizes come from the nominal size, so they are those of a full decode.
+Result<PreparedSlide> prepare(Picture staging, const AddSlideSettings& settings, int threads,
+                              int nominalWidth, int nominalHeight) {
     if (staging.isNull())
         return Error{"The picture is empty"};
     // A picture of few colours gets a palette. The reduction keeps such a picture exactly as it
@@ -65,8 +73,8 @@ Result<PreparedSlide> PrepareSlide(Picture staging, const AddSlideSettings& sett
     PreparedSlide slide;
     slide.record.duration = settings.duration;
     slide.record.saveAsJpeg = settings.saveAsJpeg ? 1 : 0;
-    const int w = staging.width();
-    const int h = staging.height();
+    const int w = nominalWidth;
+    const int h = nominalHeight;
     const bool shrinking = settings.shrink && (settings.maxWidth < w || settings.maxHeight < h);
     if (shrinking) {
         const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
@@ -84,6 +92,57 @@ Result<PreparedSlide> PrepareSlide(Picture staging, const AddSlideSettings& sett
     slide.record.width = slide.full.width();
     slide.record.height = slide.full.height();
     return slide;
+}
+
+// The largest factor (8, 4 or 2) by which the JPEG decoder may scale a picture down while
+// still giving at least as many pixels as the slide will have in each direction; 1 for none.
+int jpegScaleFor(const FrameSize& size, const AddSlideSettings& settings) {
+    if (!settings.shrink || (settings.maxWidth >= size.width && settings.maxHeight >= size.height))
+        return 1;
+    const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
+                                        pictureRect(size.width, size.height), Centre::Yes);
+    if (!fitted)
+        return 1;
+    for (const int factor : {8, 4, 2}) {
+        // The decoder rounds scaled sides up.
+        if ((size.width + factor - 1) / factor >= 2 * fitted->width() &&
+            (size.height + factor - 1) / factor >= 2 * fitted->height())
+            return factor;
+    }
+    return 1;
+}
+
+// Reads a picture file for a new slide, letting the JPEG decoder skip detail the slide will not
+// keep.
+Result<PreparedSlide> prepareFile(const std::filesystem::path& file,
+                                  const AddSlideSettings& settings, int threads) {
+    auto bytes = readFileBytes(file);
+    if (!bytes)
+        return bytes.error();
+    DecodeOptions options;
+    std::optional<FrameSize> nominal;
+    if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
+        nominal = jpegFrameSize(*bytes);
+        if (nominal)
+            options.jpegMaxScaleDown = jpegScaleFor(*nominal, settings);
+    }
+    auto picture = decodePicture(*bytes, options, formatFromExtension(file));
+    if (!picture)
+        return Error{"Cannot read " + file.string() + ": " + picture.error().message};
+    if (options.jpegMaxScaleDown == 1)
+        nominal = FrameSize{picture->width(), picture->height()};
+    auto slide = prepare(std::move(*picture), settings, threads, nominal->width, nominal->height);
+    if (!slide)
+        return Error{"Cannot add " + file.string() + ": " + slide.error().message};
+    return slide;
+}
+
+} // namespace
+
+Result<PreparedSlide> PrepareSlide(Picture staging, const AddSlideSettings& settings, int threads) {
+    const int width = staging.width();
+    const int height = staging.height();
+    return prepare(std::move(staging), settings, threads, width, height);
 }
 
 Status AddSlideFromView(Presentation& presentation, Picture staging,
@@ -108,14 +167,7 @@ AddFilesReport AddSlidesFromFiles(Presentation& presentation,
     runInOrder<PreparedSlide>(
         total, workers,
         [&](int, int index) -> Result<PreparedSlide> {
-            const std::filesystem::path& file = files[static_cast<std::size_t>(index)];
-            auto picture = readPictureFile(file);
-            if (!picture)
-                return picture.error();
-            auto slide = PrepareSlide(std::move(*picture), settings, resampleThreads);
-            if (!slide)
-                return Error{"Cannot add " + file.string() + ": " + slide.error().message};
-            return slide;
+            return prepareFile(files[static_cast<std::size_t>(index)], settings, resampleThreads);
         },
         [&](int index, Result<PreparedSlide>&& slide) {
             const std::filesystem::path& file = files[static_cast<std::size_t>(index)];

@@ -1,8 +1,10 @@
 #include "imaging/ops/colour_count.h"
 #include "presentation/core/add_slide.h"
+#include "presentation/core/jpeg_frame_size.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace parvello {
@@ -196,6 +198,80 @@ TEST_F(AddFromFiles, ManyFilesKeepTheirOrder) {
         EXPECT_EQ(presentation.slide(i).label, "p" + std::to_string(i) + ".png");
         EXPECT_EQ(presentation.slide(i).width, 20 + i);
     }
+}
+
+} // namespace
+} // namespace parvello
+
+namespace parvello {
+namespace {
+
+// Sharp edges and smooth areas together: the hardest case for a decoder that scales down.
+Picture detailed(int width, int height) {
+    Picture picture = photoLike(width, height);
+    const Picture bands = fewColours(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x / 40 + y / 30) % 2 == 0)
+                picture.setPixel(x, y, bands.pixel(x, y));
+    return picture;
+}
+
+TEST(JpegFrameSize, ComesFromTheFrameHeader) {
+    auto jpeg = encodePicture(photoLike(321, 123), ImageFormat::Jpeg);
+    ASSERT_TRUE(jpeg.ok());
+    const auto size = jpegFrameSize(*jpeg);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, 321);
+    EXPECT_EQ(size->height, 123);
+    // Cut before the frame header, or no JPEG at all.
+    EXPECT_FALSE(jpegFrameSize(ByteView(jpeg->data(), 20)).has_value());
+    const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    EXPECT_FALSE(jpegFrameSize(png).has_value());
+    const Bytes noLength = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00};
+    EXPECT_FALSE(jpegFrameSize(noLength).has_value());
+}
+
+TEST_F(AddFromFiles, ALargeJpegDecodedScaledDownGivesTheSameSlide) {
+    AddSlideSettings settings;
+    settings.maxWidth = 200;
+    settings.maxHeight = 150;
+    EncodeOptions quality;
+    quality.jpegQuality = 90;
+    const auto path = dir / "large.jpg";
+    ASSERT_TRUE(writePictureFile(path, detailed(1000, 750), quality).ok());
+
+    auto decoded = readPictureFile(path);
+    ASSERT_TRUE(decoded.ok());
+    auto reference = PrepareSlide(std::move(*decoded), settings);
+    ASSERT_TRUE(reference.ok());
+    Presentation presentation;
+    ASSERT_EQ(AddSlidesFromFiles(presentation, {path}, settings).added, 1);
+    auto full = presentation.picture(0);
+    ASSERT_TRUE(full.ok());
+    const Picture& scaled = **full;
+    ASSERT_EQ(scaled.width(), reference->full.width());
+    ASSERT_EQ(scaled.height(), reference->full.height());
+    EXPECT_EQ(presentation.thumbnail(0).width(), reference->thumbnail.width());
+    EXPECT_EQ(presentation.thumbnail(0).height(), reference->thumbnail.height());
+
+    // Scaled decoding is used only while at least twice the slide's pixels remain, which keeps
+    // it close to the full decode; this picture of sharp edges and sawtooth ramps is about the
+    // worst case (a 4K screenshot differs by 0.8 on average, a smooth photo by 0.25).
+    double total = 0;
+    double squares = 0;
+    for (int y = 0; y < scaled.height(); ++y)
+        for (std::size_t i = 0; i < scaled.stride(); ++i) {
+            const int d = std::abs(scaled.row(y)[i] - reference->full.row(y)[i]);
+            total += d;
+            squares += d * d;
+        }
+    const double count = static_cast<double>(scaled.stride()) * scaled.height();
+    const double mean = total / count;
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / count));
+    EXPECT_LE(mean, 2.0);
+    EXPECT_GE(psnr, 33.0);
+    EXPECT_GT(mean, 0.0) << "the decoder did not scale: the test no longer shows the tolerance";
 }
 
 } // namespace
