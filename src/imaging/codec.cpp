@@ -20,6 +20,7 @@ namespace {
 // is tried last, by hint or extension.
 const Codec* const kCodecs[] = {
     &codecs::bmpCodec, &codecs::jpegCodec, &codecs::pngCodec, &codecs::gifCodec, &codecs::tiffCodec,
+    &codecs::icoCodec, &codecs::curCodec,  &codecs::pnmCodec, &codecs::pcxCodec, &codecs::tgaCodec,
 };
 
 std::string lower(std::string text) {

@@ -317,7 +317,7 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
 
     Pixels pixels;
     pixels.data = data;
-    if (bpp > 8) {
+    if (bpp == 16 || bpp == 32) {
         if (!header.masksGiven) {
             if (bpp == 16)
                 header.masks = {0x7C00, 0x03E0, 0x001F, 0};
@@ -396,7 +396,7 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
             mask = data.data() + maskStart;
         }
     }
-    if (bpp > 8 && pixels.channels[3].bits > 0)
+    if ((bpp == 16 || bpp == 32) && pixels.channels[3].bits > 0)
         pixels.useAlpha = anyAlpha(header, pixels);
     if (pixels.useAlpha)
         mask = nullptr;

@@ -172,14 +172,14 @@ def bmp_rle4(data):
     return bytes(head) + bytes(codes)
 
 
-def tga_top_left(data):
-    """A 24-bit uncompressed TGA stored top row first (descriptor bit 5)."""
+def tga_bottom_left(data):
+    """A 24-bit uncompressed top-left TGA stored bottom row first instead."""
     width, height = struct.unpack_from("<HH", data, 12)
     start = 18 + data[0]
     row = width * 3
     rows = [data[start + i * row:start + (i + 1) * row] for i in range(height)]
     head = bytearray(data[:start])
-    head[17] |= 0x20
+    head[17] &= ~0x20
     return bytes(head) + b"".join(reversed(rows))
 
 
@@ -417,6 +417,77 @@ def make_malformed(out):
     put("tiff/samples_0.tif", tiff_set(tiff, 277, 0))
     put("tiff/not_lzw.tif", tiff_set(fixture("tiff/uncompressed.tif"), 259, 5))
 
+    ico, png_ico = fixture("ico/rgb.ico"), fixture("ico/png.ico")
+    image, = struct.unpack_from("<I", ico, 18)
+    put("ico/header_only.ico", ico[:6])
+    put("ico/directory_cut.ico", ico[:14])
+    put("ico/no_pictures.ico", patched(ico, 4, "<H", 0))
+    put("ico/not_an_icon.ico", patched(ico, 2, "<H", 3))
+    put("ico/offset_past_end.ico", patched(ico, 18, "<I", 0xFFFFFF00))
+    put("ico/offset_in_directory.ico", patched(ico, 18, "<I", 8))
+    put("ico/size_past_end.ico", patched(ico, 14, "<I", len(ico)))
+    put("ico/size_zero.ico", patched(ico, 14, "<I", 0))
+    put("ico/pixels_cut.ico", ico[:len(ico) // 2])
+    put("ico/bitmap_header_size_7.ico", patched(ico, image, "<I", 7))
+    put("ico/bitmap_depth_7.ico", patched(ico, image + 14, "<H", 7))
+    put("ico/bitmap_huge.ico", patched(ico, image + 4, "<ii", 0x7FFFFFFF, 0x7FFFFFFF))
+    put("ico/png_cut.ico", png_ico[:len(png_ico) - 60])
+    put("ico/png_damaged.ico", png_ico[:40] + bytes(20) + png_ico[60:])
+    cur = fixture("cur/rgb.cur")
+    put("cur/header_only.cur", cur[:6])
+    put("cur/an_icon.cur", ico)
+    put("cur/size_past_end.cur", patched(cur, 14, "<I", len(cur)))
+    put("cur/pixels_cut.cur", cur[:len(cur) - 100])
+    put("cur/bitmap_zero_width.cur", patched(cur, image + 4, "<i", 0))
+
+    tga, rle, mapped = fixture("tga/rgb24.tga"), fixture("tga/rle24.tga"), fixture("tga/palette.tga")
+    put("tga/header_cut.tga", tga[:10])
+    put("tga/pixels_cut.tga", tga[:len(tga) // 2])
+    put("tga/rle_cut.tga", rle[:len(rle) // 2])
+    put("tga/rle_without_pixels.tga", rle[:18])
+    put("tga/type_5.tga", patched(tga, 2, "<B", 5))
+    put("tga/type_32.tga", patched(tga, 2, "<B", 32))
+    put("tga/depth_7.tga", patched(tga, 16, "<B", 7))
+    put("tga/zero_width.tga", patched(tga, 12, "<H", 0))
+    put("tga/huge_size.tga", patched(tga, 12, "<HH", 65535, 65535))
+    put("tga/map_cut.tga", mapped[:40])
+    put("tga/mapped_without_map.tga", patched(mapped, 1, "<B", 0))
+    put("tga/map_entry_bits_9.tga", patched(mapped, 7, "<B", 9))
+    put("tga/interleaved.tga", patched(tga, 17, "<B", 0xC0))
+    put("tga/identification_past_end.tga", patched(tga, 0, "<B", 255)[:200])
+
+    put("pnm/magic_only.ppm", b"P6")
+    put("pnm/header_cut.ppm", b"P6\n17 ")
+    put("pnm/maxval_0.pgm", b"P5\n2 2\n0\n\0\0\0\0")
+    put("pnm/maxval_70000.pgm", b"P5\n2 2\n70000\n" + bytes(8))
+    put("pnm/zero_width.ppm", b"P6\n0 13\n255\n")
+    put("pnm/huge_size.ppm", b"P6\n100000 100000\n255\n" + bytes(30))
+    put("pnm/too_many_pixels.pbm", b"P4\n30000 30000\n" + bytes(30))
+    put("pnm/size_overflow.pgm", b"P5\n99999999999999999999 2\n255\n" + bytes(8))
+    put("pnm/negative_width.pgm", b"P2\n-2 2\n255\n1 2 3 4\n")
+    put("pnm/raster_cut.ppm", fixture("pnm/raw.ppm")[:300])
+    put("pnm/raster_cut.pbm", fixture("pnm/raw.pbm")[:30])
+    put("pnm/plain_cut.ppm", fixture("pnm/plain.ppm")[:1000])
+    put("pnm/plain_bad_character.pbm", b"P1\n2 2\n0 1\n1 x\n")
+    put("pnm/plain_sample_too_big.pgm", b"P2\n2 2\n15\n1 2 16 4\n")
+    put("pnm/binary_sample_too_big.pgm", b"P5\n2 2\n300\n" + bytes([0, 1, 0, 2, 1, 45, 0, 4]))
+    put("pnm/no_space_after_header.pgm", b"P5\n2 2\n255x" + bytes(4))
+    put("pnm/letters_for_size.ppm", b"P3\nab cd\n255\n")
+
+    pcx, pal8 = fixture("pcx/rgb24.pcx"), fixture("pcx/pal8.pcx")
+    put("pcx/header_cut.pcx", pcx[:60])
+    put("pcx/pixels_cut.pcx", pcx[:len(pcx) // 2])
+    put("pcx/header_only.pcx", pcx[:128])
+    put("pcx/palette_cut.pcx", pal8[:len(pal8) - 300])
+    put("pcx/palette_marker_lost.pcx", patched(pal8, len(pal8) - 769, "<B", 0))
+    put("pcx/right_before_left.pcx", patched(pcx, 4, "<HH", 20, 0))
+    put("pcx/bytes_per_line_0.pcx", patched(pcx, 66, "<H", 0))
+    put("pcx/bytes_per_line_short.pcx", patched(pcx, 66, "<H", 2))
+    put("pcx/depth_3.pcx", patched(pcx, 3, "<B", 3))
+    put("pcx/two_8bit_planes.pcx", patched(pcx, 65, "<B", 2))
+    put("pcx/encoding_7.pcx", patched(pcx, 2, "<B", 7))
+    put("pcx/huge_size.pcx", patched(pcx, 8, "<HH", 65535, 65535))
+
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
@@ -478,14 +549,17 @@ def main():
         m.put("ico/png.ico", ico_with_png(read(os.path.join(out, "png/rgb8.png"))))
         m.put("cur/rgb.cur", as_cursor(read(icon)))
 
-        m.convert("colour20.ppm", "TGA:tga/rgb24.tga", "-compress", "None")
-        m.convert("colour20.ppm", "TGA:tga/rle24.tga", "-compress", "RLE")
-        m.convert("colour20.ppm", "TGA:tga/palette.tga", "-type", "Palette", "-compress", "None")
-        m.convert("colour20.ppm", "TGA:tga/rle_palette.tga", "-type", "Palette", "-compress", "RLE")
-        m.convert("grey.pgm", "TGA:tga/grey.tga", "-compress", "None")
-        m.convert("grey.pgm", "TGA:tga/rle_grey.tga", "-compress", "RLE")
-        m.convert("alpha.pam", "TGA:tga/rgba32.tga", "-compress", "None")
-        m.put("tga/top_left.tga", tga_top_left(read(os.path.join(out, "tga/rgb24.tga"))))
+        # ImageMagick 6 stores rows top first whatever its header says unless told the
+        # orientation; told, it writes proper top-left files.
+        top = ["-orient", "TopLeft"]
+        m.convert("colour20.ppm", "TGA:tga/rgb24.tga", *top, "-compress", "None")
+        m.convert("colour20.ppm", "TGA:tga/rle24.tga", *top, "-compress", "RLE")
+        m.convert("colour20.ppm", "TGA:tga/palette.tga", *top, "-type", "Palette", "-compress", "None")
+        m.convert("colour20.ppm", "TGA:tga/rle_palette.tga", *top, "-type", "Palette", "-compress", "RLE")
+        m.convert("grey.pgm", "TGA:tga/grey.tga", *top, "-compress", "None")
+        m.convert("grey.pgm", "TGA:tga/rle_grey.tga", *top, "-compress", "RLE")
+        m.convert("alpha.pam", "TGA:tga/rgba32.tga", *top, "-compress", "None")
+        m.put("tga/bottom_left.tga", tga_bottom_left(read(os.path.join(out, "tga/rgb24.tga"))))
         m.put("tga/rgb15.tga", tga_rgb15())
 
         m.put("pnm/plain.pbm", plain("P1"))

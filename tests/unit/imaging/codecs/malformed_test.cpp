@@ -4,6 +4,7 @@
 #include "patterns.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -66,6 +67,19 @@ TEST(MalformedTest, EveryDamagedFileFailsWithAReason) {
     EXPECT_GT(checked, 0);
 }
 
+// A text PGM or PPM cut inside its last number still ends in a number, only a smaller one;
+// nothing in the file can tell. Returns where that number begins, or the size of the data.
+std::size_t lastTextNumber(const Bytes& data) {
+    if (data.size() < 2 || data[0] != 'P' || (data[1] != '2' && data[1] != '3'))
+        return data.size();
+    std::size_t end = data.size();
+    while (end > 0 && !std::isdigit(data[end - 1]))
+        --end;
+    while (end > 0 && std::isdigit(data[end - 1]))
+        --end;
+    return end;
+}
+
 // Cuts every good fixture at many points: the result is an error or the whole picture.
 TEST(MalformedTest, TruncatedFixturesFailOrDecodeWhole) {
     int checked = 0;
@@ -90,7 +104,9 @@ TEST(MalformedTest, TruncatedFixturesFailOrDecodeWhole) {
                 if (n >= data.size())
                     continue;
                 auto cut = codec->decode(ByteView(data).first(n), smallPictures());
-                if (cut) {
+                if (cut && n > lastTextNumber(data)) {
+                    EXPECT_EQ(describe(*cut), describe(*whole));
+                } else if (cut) {
                     EXPECT_EQ(*cut, *whole) << "cut at " << n << " of " << data.size();
                 } else {
                     EXPECT_FALSE(cut.error().message.empty());

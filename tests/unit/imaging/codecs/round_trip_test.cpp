@@ -22,7 +22,8 @@ struct Writable {
 const Writable kWritable[] = {
     {ImageFormat::Bmp, ".bmp", true, true, 0},  {ImageFormat::Jpeg, ".jpg", false, true, 16},
     {ImageFormat::Png, ".png", true, true, 0},  {ImageFormat::Gif, ".gif", true, false, 0, 256},
-    {ImageFormat::Tiff, ".tif", true, true, 0},
+    {ImageFormat::Tiff, ".tif", true, true, 0}, {ImageFormat::Tga, ".tga", false, false, 0},
+    {ImageFormat::Pnm, ".ppm", true, false, 0}, {ImageFormat::Pcx, ".pcx", true, true, 0},
 };
 
 struct Size {
