@@ -23,9 +23,11 @@ void expectPlaced(const Picture& canvas, const Picture& src, int x, int y,
                   const std::string& what) {
     for (int cy = 0; cy < canvas.height(); ++cy)
         for (int cx = 0; cx < canvas.width(); ++cx) {
-            const int sx = cx - x, sy = cy - y;
+            const long long sx = static_cast<long long>(cx) - x;
+            const long long sy = static_cast<long long>(cy) - y;
             const bool inside = sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height();
-            ASSERT_EQ(canvas.pixel(cx, cy), inside ? src.pixel(sx, sy) : Background)
+            ASSERT_EQ(canvas.pixel(cx, cy),
+                      inside ? src.pixel(static_cast<int>(sx), static_cast<int>(sy)) : Background)
                 << what << " at " << cx << "," << cy;
         }
 }
