@@ -105,7 +105,13 @@ bool SingleInstance::tryBecomePrimary() {
 Status SingleInstance::notifyPrimary() const {
     if (m_folder.empty())
         return Error{m_warning.toStdString()};
-    return sendInstanceRequest(designerSocketPath(m_folder), ActivateRequest, NotifyTimeouts);
+    Status told =
+        sendInstanceRequest(designerSocketPath(m_folder), ActivateRequest, NotifyTimeouts);
+    // The lock says a designer runs, so "not running" would mislead.
+    if (!told && told.error().message == NotRunningMessage)
+        return Error{"Another Parvello designer holds " + designerLockPath(m_folder).string() +
+                     " but does not answer"};
+    return told;
 }
 
 void SingleInstance::acceptClients() {

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <future>
@@ -78,8 +79,10 @@ RawReply rawExchange(const std::filesystem::path& socketPath, const std::string&
         if ((entry.revents & POLLOUT) && offset < send.size()) {
             const ssize_t sent =
                 ::send(fd, send.data() + offset, send.size() - offset, MSG_NOSIGNAL);
-            if (sent < 0)
+            if (sent < 0) {
+                reply.closedByServer = errno == EPIPE || errno == ECONNRESET;
                 break;
+            }
             offset += static_cast<std::size_t>(sent);
         }
         if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -133,6 +136,9 @@ TEST_F(SingleInstanceTest, ASecondStartFindsTheFirstAndBringsItToTheFront) {
     SingleInstance first(folder.path());
     ASSERT_TRUE(first.tryBecomePrimary());
     EXPECT_TRUE(first.warning().isEmpty()) << first.warning().toStdString();
+    struct stat socketFile {};
+    ASSERT_EQ(::stat(designerSocketPath(folder.path()).c_str(), &socketFile), 0);
+    EXPECT_EQ(socketFile.st_mode & 077, 0u) << "the socket is open to other users";
     watch(first);
 
     SingleInstance second(folder.path());
@@ -288,6 +294,19 @@ TEST_F(SingleInstanceTest, RespectsALockFileThatIsBeingWrittenThisMoment) {
     writeLockFile(designerLockPath(folder.path()), "", 0s);
     SingleInstance designer(folder.path());
     EXPECT_FALSE(designer.tryBecomePrimary());
+}
+
+TEST_F(SingleInstanceTest, ASecondStartSaysSoWhenTheLockHolderDoesNotAnswer) {
+    SingleInstance first(folder.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    ASSERT_TRUE(std::filesystem::remove(designerSocketPath(folder.path())));
+
+    SingleInstance second(folder.path());
+    ASSERT_FALSE(second.tryBecomePrimary());
+    const Status told = second.notifyPrimary();
+    ASSERT_FALSE(told);
+    EXPECT_NE(told.error().message.find("does not answer"), std::string::npos)
+        << told.error().message;
 }
 
 TEST_F(SingleInstanceTest, StillStartsWhenItCannotCreateTheLock) {
