@@ -178,8 +178,10 @@ int saveOpen(int count) {
                 die(appended.error().message);
         }
         double codecs = 0;
+        double codecsCpu = cpuMs();
         for (int i = 0; i < count; ++i)
             codecs += codecMsForSave(prepared[static_cast<std::size_t>(i % 4)].full, jpeg);
+        codecsCpu = cpuMs() - codecsCpu;
 
         const auto path = dir / (std::string(kind) + ".pvs");
         double cpu = cpuMs();
@@ -195,6 +197,7 @@ int saveOpen(int count) {
             die(reader.error().message);
         double decodeMs = 0;
         double thumbMs = 0;
+        double decodeCpu = cpuMs();
         BlockBuffers buffers;
         for (int i = 0; i < count; ++i) {
             auto t = Clock::now();
@@ -206,6 +209,7 @@ int saveOpen(int count) {
             const Picture thumbnail = MakeThumbnail(*picture, *picture, 209, 156, {});
             thumbMs += msSince(t);
         }
+        decodeCpu = cpuMs() - decodeCpu;
         cpu = cpuMs();
         start = Clock::now();
         auto opened = OpenPresentationFile(path, AddSlideSettings{});
@@ -217,10 +221,12 @@ int saveOpen(int count) {
         std::printf("%s_slides %d\n", kind, count);
         std::printf("%s_file_mb %.1f\n", kind, std::filesystem::file_size(path) / 1e6);
         std::printf("%s_save_codecs_ms %.0f\n", kind, codecs);
+        std::printf("%s_save_codecs_cpu_ms %.0f\n", kind, codecsCpu);
         std::printf("%s_save_wall_ms %.0f\n", kind, saveMs);
         std::printf("%s_save_cpu_ms %.0f\n", kind, saveCpu);
         std::printf("%s_open_decode_ms %.0f\n", kind, decodeMs);
         std::printf("%s_open_thumbnails_ms %.0f\n", kind, thumbMs);
+        std::printf("%s_open_decode_thumbnails_cpu_ms %.0f\n", kind, decodeCpu);
         std::printf("%s_open_wall_ms %.0f\n", kind, openMs);
         std::printf("%s_open_cpu_ms %.0f\n", kind, openCpu);
     }

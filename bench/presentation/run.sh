@@ -92,19 +92,23 @@ row "libvips vipsthumbnail: same (ms)" "$(per "$vips" $count)" "$(ratio "$vips" 
 row "make (compressed, 256-colour reduction), per picture (ms)" "$(per "$ours_default" $count)"
 for kind in jpeg compressed; do
     codecs=$(value ${kind}_save_codecs_ms "$s")
+    codecs_cpu=$(value ${kind}_save_codecs_cpu_ms "$s")
     wall=$(value ${kind}_save_wall_ms "$s")
     cpu=$(value ${kind}_save_cpu_ms "$s")
     row "Save 200 $kind slides: codecs alone, one thread (ms)" "$codecs"
+    row "  codecs alone, CPU (ms)" "$codecs_cpu"
     row "  save wall time (ms), codecs/wall" "$wall" "$(ratio "$codecs" "$wall")"
-    row "  save CPU time (ms), codecs/CPU" "$cpu" "$(ratio "$codecs" "$cpu")"
+    row "  save CPU time (ms), codecs CPU/save CPU" "$cpu" "$(ratio "$codecs_cpu" "$cpu")"
     dec=$(value ${kind}_open_decode_ms "$s")
     th=$(value ${kind}_open_thumbnails_ms "$s")
+    dec_cpu=$(value ${kind}_open_decode_thumbnails_cpu_ms "$s")
     wall=$(value ${kind}_open_wall_ms "$s")
     cpu=$(value ${kind}_open_cpu_ms "$s")
     row "Open 200 $kind slides: read+decode alone (ms)" "$dec"
     row "  thumbnails alone (ms)" "$th"
+    row "  decode+thumbnails, CPU (ms)" "$dec_cpu"
     row "  open wall time (ms), (decode+thumbnails)/wall" "$wall" "$(ratio $((dec + th)) "$wall")"
-    row "  open CPU time (ms), (decode+thumbnails)/CPU" "$cpu" "$(ratio $((dec + th)) "$cpu")"
+    row "  open CPU time (ms), decode+thumbnails CPU/open CPU" "$cpu" "$(ratio "$dec_cpu" "$cpu")"
 done
 row "Peak memory, make of 100 slides (MB)" "$(per "$mem100" 1024)"
 row "Peak memory, make of 1000 slides (MB)" "$(per "$mem1000" 1024)" "$(ratio "$mem1000" "$mem100")"

@@ -43,6 +43,8 @@ Result<PreparedSlide> PrepareSlide(Picture staging, const AddSlideSettings& sett
 // The core: makes a slide of the staging picture and appends it as the last slide. A picture
 // with at most 256 colours is reduced to a palette (which leaves it as it is); one larger than
 // the maximum slide size is shrunk into it with Lanczos-3 when shrinking is on, never enlarged.
+// A black-and-white picture stays black-and-white unless it is shrunk, which gives it grey
+// levels and so makes it 24-bit.
 Status AddSlideFromView(Presentation& presentation, Picture staging,
                         const AddSlideSettings& settings);
 

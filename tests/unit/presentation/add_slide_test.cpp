@@ -115,6 +115,15 @@ TEST(AddSlide, BlackAndWhiteStaysBlackAndWhiteWithAColourThumbnail) {
     EXPECT_EQ(**full, mono);
     EXPECT_EQ(presentation.thumbnail(0).format(), PixelFormat::Rgb24);
     EXPECT_EQ(presentation.thumbnail(0).pixel(44, 33), (Rgb{255, 255, 255}));
+
+    // Shrinking makes grey levels, which only a 24-bit picture can hold.
+    ASSERT_TRUE(
+        AddSlideFromView(presentation, Picture(1600, 1200, PixelFormat::Mono1), AddSlideSettings{})
+            .ok());
+    auto shrunk = presentation.picture(1);
+    ASSERT_TRUE(shrunk.ok());
+    EXPECT_EQ((*shrunk)->format(), PixelFormat::Rgb24);
+    EXPECT_EQ((*shrunk)->width(), 800);
 }
 
 TEST(AddSlide, AnEmptyPictureIsRefused) {
