@@ -9,6 +9,7 @@
 #include "app/ui/picture_window.h"
 #include "app/ui/program_files.h"
 #include "app/ui/startup_notice.h"
+#include "app/ui/termination_signals.h"
 #include "platform/sane/scanner.h"
 #include "presentation/designer/designer_icons.h"
 #include "presentation/designer/designer_window.h"
@@ -42,7 +43,7 @@ std::filesystem::path settingsPath() {
     return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
 }
 
-int runDesigner(SingleInstance& instance) {
+int runDesigner(QApplication& app, SingleInstance& instance) {
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
     QtDesignerDialogs dialogs;
@@ -55,6 +56,14 @@ int runDesigner(SingleInstance& instance) {
                      &DesignerWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,
                      &DesignerWindow::requestClipboardAdd);
+    TerminationSignals termination;
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&] {
+        terminated = true;
+        designer.endWithoutAsking();
+        // Unlike quit(), exit() also ends the notice's loop before the program's has started.
+        QCoreApplication::exit(0);
+    });
     AboutBox about(&designer);
     QObject::connect(&designer, &DesignerWindow::aboutRequested, &about, &QDialog::exec);
 
@@ -64,6 +73,9 @@ int runDesigner(SingleInstance& instance) {
         StartupNotice notice(settings);
         notice.exec();
     }
+    // A signal during the notice ended its loop; the program's loop must not start then.
+    if (terminated)
+        return 0;
     return QApplication::exec();
 }
 
@@ -86,5 +98,5 @@ int main(int argc, char** argv) {
     }
     if (!instance.warning().isEmpty())
         std::fprintf(stderr, "parvello: %s\n", qPrintable(instance.warning()));
-    return runDesigner(instance);
+    return runDesigner(app, instance);
 }

@@ -61,6 +61,7 @@ TEST_F(DesignerShellTest, ToolButtonsInOrderWithTheirHints) {
         EXPECT_EQ(buttons[int(i)]->objectName(), expected[i].first);
         EXPECT_EQ(buttons[int(i)]->toolTip(), expected[i].second);
         EXPECT_EQ(buttons[int(i)]->accessibleName(), expected[i].second);
+        EXPECT_TRUE(buttons[int(i)]->focusPolicy() & Qt::TabFocus) << expected[i].first;
     }
     EXPECT_EQ(child<QAction>("aExit")->text(), "E&xit Parvello (Alt + X)");
     EXPECT_EQ(child<QAction>("aPrint")->shortcut(), QKeySequence("Ctrl+P"));
@@ -112,6 +113,29 @@ TEST_F(DesignerShellTest, WithoutANotificationAreaTheCloseBoxAsksWhetherToQuit) 
     designer().close();
     EXPECT_TRUE(designer().isExiting());
     EXPECT_FALSE(designer().isVisible());
+}
+
+TEST_F(DesignerShellTest, WithANotificationAreaTheCloseBoxOnlyHides) {
+    auto window = std::make_unique<DesignerWindow>(
+        DesignerServices{settings, dialogs, nullptr, {}, {}, true});
+    window->show();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isExiting());
+    EXPECT_EQ(dialogs.quitAsked, 0);
+    window->hideOrShow();
+    EXPECT_TRUE(window->isVisible());
+    window->hideOrShow();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DesignerShellTest, AnyWindowBroughtBackFromTheTaskBarBringsTheDesigner) {
+    EXPECT_FALSE(designer().isVisible());
+    QWidget other;
+    other.setWindowState(Qt::WindowMinimized);
+    other.show();
+    other.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(designer().isVisible());
 }
 
 TEST_F(DesignerShellTest, HelpWithoutTheManualSaysWhereItWasLookedFor) {

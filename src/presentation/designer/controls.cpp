@@ -23,6 +23,12 @@ QSpinBox* makeSpinBox(QWidget* parent, const char* objectName, const QString& ca
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);
     spin->setValue(value);
+    if (minimum == std::numeric_limits<int>::min()) {
+        // Room for every 32-bit value would make the page wider than the window; seven digits
+        // cover every practical value, and longer ones scroll.
+        spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) +
+                              32);
+    }
     nameControl(spin, objectName, caption);
     return spin;
 }

@@ -340,13 +340,14 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    event->ignore();
-    if (m_services.trayAvailable) {
-        hide();
+    if (!m_services.trayAvailable && m_services.dialogs.askQuit(this) && prepareExit()) {
+        event->accept();
+        QCoreApplication::quit();
         return;
     }
-    if (m_services.dialogs.askQuit(this))
-        exitProgram();
+    event->ignore();
+    if (m_services.trayAvailable)
+        hide();
 }
 
 void DesignerWindow::hideOrShow() {
@@ -367,13 +368,17 @@ void DesignerWindow::bringToFront() {
 }
 
 void DesignerWindow::exitProgram() {
-    if (isBusy() || m_exiting)
+    if (!prepareExit())
         return;
-    if (!confirmDiscard())
-        return;
-    finishRun();
     close();
     QCoreApplication::quit();
+}
+
+bool DesignerWindow::prepareExit() {
+    if (isBusy() || m_exiting || !confirmDiscard())
+        return false;
+    finishRun();
+    return true;
 }
 
 void DesignerWindow::finishRun() {
@@ -387,13 +392,21 @@ void DesignerWindow::finishRun() {
         m_services.dialogs.error(this, QString::fromStdString(stored.error().message));
 }
 
+void DesignerWindow::endWithoutAsking() {
+    finishRun();
+}
+
 void DesignerWindow::commitData(QSessionManager& manager) {
-    if (!hasUnsavedChanges() || !manager.allowsInteraction())
-        return;
-    const bool keep = confirmDiscard();
-    manager.release();
-    if (!keep)
-        manager.cancel();
+    if (hasUnsavedChanges() && manager.allowsInteraction()) {
+        const bool goOn = confirmDiscard();
+        manager.release();
+        if (!goOn) {
+            manager.cancel();
+            return;
+        }
+    }
+    // The session ends: closing the window must now end the program instead of hiding it.
+    finishRun();
 }
 
 void DesignerWindow::requestClipboardAdd() {

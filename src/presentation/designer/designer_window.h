@@ -81,6 +81,9 @@ public slots:
     void hideOrShow();
     // The exit action: asks about unsaved changes, then ends the program.
     void exitProgram();
+    // The system ends the program and nobody can be asked: the window no longer refuses to
+    // close, so the application can quit.
+    void endWithoutAsking();
     void addFiles(const QStringList& files);
     // A picture from a capture; becomes the current slide.
     void addPicture(parvello::Picture picture);
@@ -105,6 +108,8 @@ private:
     void updateCommands();
     // Asks about unsaved changes; false when the user cancelled (or the save did not happen).
     bool confirmDiscard();
+    // Everything the exit action does before the window closes; false when the user cancelled.
+    bool prepareExit();
     void commitData(QSessionManager& manager);
     // Marks the program as ending: the icon goes and the placement is written.
     void finishRun();
