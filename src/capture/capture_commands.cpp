@@ -21,6 +21,12 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
         return Start::Busy;
     if (m_designer.isSlideUnderEdit())
         return Start::SlideUnderEdit;
+    // Without a readable screen (no X11 session) the user hears why at once, and the designer
+    // does not blink away and back for nothing.
+    if (Result<ScreenArea> screen = m_grabber.virtualScreen(); !screen) {
+        m_designer.showCaptureError(screen.error().message);
+        return Start::Unavailable;
+    }
     m_busy = true;
     m_kind = kind;
     m_designerWasVisible = m_designer.isDesignerVisible();

@@ -25,6 +25,7 @@ public:
         Started,
         Busy,           // another capture is still running
         SlideUnderEdit, // the editor holds a slide, whose picture must stay as it is
+        Unavailable,    // the screen cannot be read at all; the designer was told why
         Nothing,        // an unknown hot key, or a PrintScreen choice that captures nothing
     };
 

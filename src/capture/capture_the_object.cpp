@@ -37,7 +37,8 @@ void CaptureObjectForm::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void CaptureObjectForm::keyPressEvent(QKeyEvent*) {
-    // No key ends the overlay, Escape included.
+    // Shown, the overlay has the keyboard focus, so keys reach no program beneath it; and no key
+    // ends it, Escape included.
 }
 
 void CaptureObjectForm::end(bool ok) {

@@ -33,7 +33,7 @@ CaptureRectForm::CaptureRectForm(Picture screenImage, const QRect& geometry)
     setGeometry(geometry);
     m_screenImage =
         toScreenImage(m_screenPicture, {0, 0, m_screenPicture.width(), m_screenPicture.height()});
-    m_timer.start(TickMilliseconds, this);
+    m_timer.start(TickMilliseconds, Qt::PreciseTimer, this);
 }
 
 void CaptureRectForm::setCaptureAtOnce(const SelectionRect& preset) {
@@ -118,7 +118,8 @@ void CaptureRectForm::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CaptureRectForm::keyPressEvent(QKeyEvent*) {
-    // No key ends the overlay, Escape included.
+    // Shown, the overlay has the keyboard focus, so keys reach no program beneath it; and no key
+    // ends it, Escape included.
 }
 
 void CaptureRectForm::timerEvent(QTimerEvent* event) {

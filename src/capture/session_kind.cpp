@@ -6,7 +6,7 @@ SessionKind sessionKind(std::string_view qtPlatform, std::string_view xdgSession
                         std::string_view display) {
     if (qtPlatform.starts_with("wayland") || xdgSessionType == "wayland")
         return SessionKind::Wayland;
-    if (display.empty())
+    if (qtPlatform != "xcb" || display.empty())
         return SessionKind::None;
     return SessionKind::X11;
 }

@@ -217,6 +217,25 @@ TEST_F(CaptureOverlayTest, ReleasingAnotherButtonDoesNotEndTheAreaOverlay) {
     EXPECT_EQ(designer.area, (RememberedArea{401, 301, 10, 5}));
 }
 
+TEST_F(CaptureOverlayTest, KeysDoNotReachTheProgramBeneathAnOverlay) {
+    const xcb_window_t window = screen.showWindow({600, 400, 320, 200}, 1, "Known window");
+    screen.watchKeys(window);
+    xdotool({"key", "a"});
+    ASSERT_EQ(screen.keyPresses(), 1);
+
+    system->captureArea();
+    ASSERT_NE(waitForOverlay(&QtCaptureOverlays::areaOverlay), nullptr);
+    xdotool({"key", "a", "Escape", "Return"});
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(screen.keyPresses(), 0);
+    EXPECT_TRUE(system->commands().isBusy()) << "no key ends the overlay";
+    xdotool({"mousemove", "10", "10", "click", "1"});
+    ASSERT_TRUE(pumpUntil([&] { return !system->commands().isBusy(); }, std::chrono::seconds(3)));
+
+    xdotool({"key", "a"});
+    EXPECT_EQ(screen.keyPresses(), 1) << "the program has its keys back";
+}
+
 TEST_F(CaptureOverlayTest, ObjectCaptureTakesTheClickedWindowWithItsFrame) {
     const xcb_window_t window = screen.showWindow({600, 400, 320, 200}, 1, "Known window");
     const ScreenArea frame = screen.frameArea(window);

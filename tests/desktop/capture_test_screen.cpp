@@ -190,6 +190,22 @@ xcb_window_t TestScreen::activeWindow() {
     return *static_cast<xcb_window_t*>(xcb_get_property_value(property.ptr));
 }
 
+void TestScreen::watchKeys(xcb_window_t window) {
+    const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+int TestScreen::keyPresses() {
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    int presses = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        presses += (event->response_type & 0x7F) == XCB_KEY_PRESS;
+        free(event);
+    }
+    return presses;
+}
+
 bool TestScreen::grabPrintScreen(std::uint16_t modifiers) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);

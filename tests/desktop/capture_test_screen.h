@@ -41,6 +41,10 @@ public:
     ScreenArea frameArea(xcb_window_t window);
     xcb_window_t activeWindow();
 
+    // Counts the key presses a window receives from now on.
+    void watchKeys(xcb_window_t window);
+    int keyPresses();
+
     // Grabs PrintScreen with `modifiers` as another program would; false when refused.
     bool grabPrintScreen(std::uint16_t modifiers);
     void ungrabPrintScreen(std::uint16_t modifiers);

@@ -1,9 +1,11 @@
+#include "capture/capture_system.h"
 #include "capture/capture_the_object.h"
 #include "capture/capture_the_rect.h"
 #include "capture/frame_pattern.h"
 #include "capture/picture_crop.h"
 #include "capture/picture_qimage.h"
 #include "capture/pointing_hand_cursor.h"
+#include "capture/unavailable_platform.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -287,6 +289,47 @@ TEST(PointingHandCursor, IsA32PixelHandPointingFromItsTopLeftPixel) {
             }
     EXPECT_GT(opaque, 200);
     EXPECT_GT(white, 100) << "a white hand with a black outline";
+}
+
+// Without an X11 session every capture says why it cannot work, and the keys say so too.
+class MessageDesigner final : public CaptureDesigner {
+public:
+    bool isDesignerVisible() const override { return true; }
+    void minimizeApplication() override { ++minimized; }
+    void restoreApplication() override { ++restored; }
+    bool isSlideUnderEdit() const override { return false; }
+    int printScreenChoice() const override { return 3; }
+    RememberedArea rememberedArea() const override { return {}; }
+    void setRememberedArea(const RememberedArea&) override {}
+    void addSlideFromBitmap(Picture) override { ++slides; }
+    void addSlideFromView(Picture) override { ++slides; }
+    void showCaptureError(const std::string& message) override { errors.push_back(message); }
+    int minimized = 0, restored = 0, slides = 0;
+    std::vector<std::string> errors;
+};
+
+TEST(CaptureSystem, OutsideAnX11SessionEveryCaptureSaysItNeedsOne) {
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    CapturePlatform platform = openCapturePlatform();
+    qunsetenv("XDG_SESSION_TYPE");
+    const auto screen = platform.grabber->virtualScreen();
+    ASSERT_FALSE(screen.ok());
+    EXPECT_EQ(screen.error().message, "Screen capture needs an X11 session for now");
+
+    MessageDesigner designer;
+    CaptureSystem capture(designer, std::move(platform));
+    EXPECT_EQ(capture.hotKeySummary().toStdString(),
+              "PrintScreen: not available (Screen capture needs an X11 session for now); "
+              "Alt+PrintScreen: not available (Screen capture needs an X11 session for now)");
+    for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
+        designer.errors.clear();
+        capture.run(kind);
+        EXPECT_EQ(designer.errors,
+                  std::vector<std::string>{"Screen capture needs an X11 session for now"});
+        EXPECT_FALSE(capture.commands().isBusy());
+    }
+    EXPECT_EQ(designer.slides, 0);
+    EXPECT_EQ(designer.minimized, 0) << "the designer stays where it is";
 }
 
 } // namespace

@@ -251,15 +251,27 @@ TEST_F(CaptureCommandsTest, HotKeysFollowThePrintScreenChoice) {
     }
 }
 
-TEST_F(CaptureCommandsTest, AFailedGrabRestoresTheDesignerAndSaysWhy) {
+TEST_F(CaptureCommandsTest, AnUnreadableScreenSaysWhyAtOnce) {
+    designer.visible = true;
     grabber.failure = "Screen capture needs an X11 session for now";
+    EXPECT_EQ(commands.run(CaptureKind::Desktop), Start::Unavailable);
+    EXPECT_EQ(commands.hotKey(PrintScreenHotKey), Start::Unavailable);
+    EXPECT_EQ(log, (Log{"error Screen capture needs an X11 session for now",
+                        "error Screen capture needs an X11 session for now"}));
+    EXPECT_FALSE(scheduler.pending());
+    EXPECT_FALSE(commands.isBusy());
+}
+
+TEST_F(CaptureCommandsTest, AGrabFailingOnTheWayRestoresTheDesignerAndSaysWhy) {
     for (CaptureKind kind : {CaptureKind::Area, CaptureKind::Object, CaptureKind::Desktop}) {
         log.clear();
+        grabber.failure.clear();
         designer.visible = true;
-        commands.run(kind);
+        ASSERT_EQ(commands.run(kind), Start::Started);
+        grabber.failure = "The connection to the X display was lost";
         scheduler.runAll();
         EXPECT_EQ(log, (Log{"minimize", "wait 500", "restore",
-                            "error Screen capture needs an X11 session for now"}));
+                            "error The connection to the X display was lost"}));
         EXPECT_FALSE(commands.isBusy());
     }
 }

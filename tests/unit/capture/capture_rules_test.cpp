@@ -21,6 +21,8 @@ TEST(SessionKind, OnlyAnX11SessionCanBeCaptured) {
         {"wayland-egl", "", ":0", SessionKind::Wayland},
         {"xcb", "wayland", ":0", SessionKind::Wayland}, // Xwayland sees only X11 programs
         {"offscreen", "", "", SessionKind::None},
+        {"offscreen", "x11", ":0", SessionKind::None}, // widget tests on a developer's desktop
+        {"xcb", "x11", "", SessionKind::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sessionKind(c.qtPlatform, c.sessionType, c.display), c.kind)
