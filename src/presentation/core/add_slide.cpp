@@ -34,11 +34,13 @@ Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWi
     const int w = full.width();
     const int h = full.height();
     if (tw < w || th < h) {
-        // Both boxes have positive sides, so the fit cannot fail and rounds up to at least 1.
+        // Both boxes have positive sides, so the fit succeeds and rounds up to at least 1.
         const Result<Rect> fitted = FitRect(pictureRect(tw, th), pictureRect(w, h), Centre::Yes);
         const Picture& source = staging.isNull() ? full : staging;
-        return resample(source, std::max(fitted->width(), 1), std::max(fitted->height(), 1),
-                        ResampleFilter::Lanczos3, threads);
+        const int fw = fitted ? fitted->width() : tw;
+        const int fh = fitted ? fitted->height() : th;
+        return resample(source, std::max(fw, 1), std::max(fh, 1), ResampleFilter::Lanczos3,
+                        threads);
     }
     Picture thumbnail(tw, th);
     thumbnail.fill(background);
