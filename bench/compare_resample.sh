@@ -35,7 +35,7 @@ header() {
     printf '  %-50s %9s %9s   %s\n' "" "wall ms" "cpu ms" "ratio to ours (wall, cpu): in-process | whole process"
 }
 
-# A whole-process row: label, then the command.
+# A row with ratios to ours in-process and as a whole process: label, then the command.
 row() {
     local label=$1 wall cpu
     shift
