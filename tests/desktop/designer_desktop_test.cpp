@@ -225,5 +225,21 @@ TEST_F(DesignerDesktopTest, ThreeSlidesFromTheAddDialog) {
     desktop.stop(program);
 }
 
+TEST_F(DesignerDesktopTest, APictureOnTheCommandLineOpensItWithoutTheDesigner) {
+    ASSERT_TRUE(writePictureFile(home / "sunset.png", Picture(300, 200)).ok());
+    const pid_t editor =
+        desktop.start({kProgram, (home / "sunset.png").string(), "ignored.png"}, environment());
+    EXPECT_NE(desktop.waitForWindow("^sunset.png - Parvello Image Editor$"), 0u);
+    EXPECT_EQ(desktop.waitForWindow("^Parvello Start Up$", 1s), 0u);
+    EXPECT_FALSE(trayIcon().has_value()) << "editor mode has no notification-area icon";
+
+    // An editor holds no single-instance lock, so a designer still starts beside it.
+    skipNotice();
+    const pid_t designer = startDesigner();
+    waitForTrayIcon();
+    desktop.stop(designer);
+    desktop.stop(editor);
+}
+
 } // namespace
 } // namespace parvello::test

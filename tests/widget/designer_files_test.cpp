@@ -107,6 +107,19 @@ TEST_F(DesignerFilesTest, AFileThatFailsToOpenLeavesThePresentationAsItWas) {
     writeBytes("damaged.pvs", damaged);
 
     addSlides(2);
+    // A presentation whose second picture block is damaged fails after the first slide was read.
+    dialogs.saveName = path("broken.pvs");
+    ASSERT_TRUE(designer().savePresentation());
+    {
+        auto index = ReadPresentationIndex(dir / "broken.pvs");
+        ASSERT_TRUE(index.ok());
+        std::fstream file(dir / "broken.pvs", std::ios::in | std::ios::out | std::ios::binary);
+        // The zlib header stays; the compressed data behind it does not.
+        file.seekp(index->slides.at(1).dataOffset + 2);
+        file << std::string(std::size_t(index->slides.at(1).dataSize - 2), '\x55');
+    }
+    model().editSlide(0, [](trslide& s) { s.duration = 101; });
+    const QString count = countText();
     const struct {
         const char* file;
         const char* message; // null: an error that names the file
@@ -115,6 +128,7 @@ TEST_F(DesignerFilesTest, AFileThatFailsToOpenLeavesThePresentationAsItWas) {
         {"short.pvs", "The file isn't PVS"},
         {"empty.pvs", "The file is empty"},
         {"damaged.pvs", nullptr},
+        {"broken.pvs", nullptr},
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
@@ -125,6 +139,7 @@ TEST_F(DesignerFilesTest, AFileThatFailsToOpenLeavesThePresentationAsItWas) {
         EXPECT_EQ(labels(), (std::vector<std::string>{"slide1.png", "slide2.png"})) << c.file;
         expectInStep();
         EXPECT_TRUE(model().isModified()) << c.file;
+        EXPECT_EQ(countText(), count) << c.file;
         if (c.message) {
             EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.file;
         } else {

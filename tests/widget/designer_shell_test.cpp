@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,6 +137,18 @@ TEST_F(DesignerShellTest, AnyWindowBroughtBackFromTheTaskBarBringsTheDesigner) {
     other.show();
     other.setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(designer().isVisible());
+}
+
+TEST_F(DesignerShellTest, AltXEndsTheProgramFromAnyControl) {
+    designer().show();
+    QApplication::setActiveWindow(&designer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer()));
+    auto* label = child<QLineEdit>("Edit4");
+    label->setFocus();
+    QTest::keyClick(label, Qt::Key_X);
+    EXPECT_FALSE(designer().isExiting()) << "X without Alt";
+    QTest::keyClick(label, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(designer().isExiting());
 }
 
 TEST_F(DesignerShellTest, HelpWithoutTheManualSaysWhereItWasLookedFor) {

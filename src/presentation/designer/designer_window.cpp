@@ -475,7 +475,10 @@ void DesignerWindow::acquire() {
 void DesignerWindow::openPresentation() {
     if (isBusy() || !confirmDiscard())
         return;
-    m_files->open();
+    // The count shows the slides read as they come; a file that fails puts it back.
+    const QString count = m_presentationPage->lcount->text();
+    if (!m_files->open())
+        m_presentationPage->lcount->setText(count);
 }
 
 bool DesignerWindow::savePresentation() {

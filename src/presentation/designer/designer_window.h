@@ -62,6 +62,8 @@ public:
     void start();
 
     SlideListModel& model() { return *m_model; }
+    // The print grid, the PrintScreen choice and the remembered capture area.
+    OptionsPage* optionsPage() const { return m_optionsPage; }
     bool isBusy() const { return m_operations.isRunning(); }
     bool isExiting() const { return m_exiting; }
     bool hasUnsavedChanges() const;
