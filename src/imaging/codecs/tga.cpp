@@ -17,7 +17,6 @@ namespace parvello::codecs {
 
 namespace {
 
-constexpr std::size_t HeaderSize = 18;
 constexpr std::size_t MaxPacketPixels = 128;
 constexpr char FooterSignature[] = "TRUEVISION-XFILE."; // followed by its terminating zero
 

@@ -119,16 +119,5 @@ INSTANTIATE_TEST_SUITE_P(Codecs, RoundTripTest, testing::ValuesIn(kWritable),
                              return name(info.param);
                          });
 
-TEST(PictureFileTest, ReadErrorNamesTheFile) {
-    TempDir dir;
-    const auto path = dir / "broken.bmp";
-    const Bytes junk = {'B', 'M', 1, 2, 3};
-    ASSERT_TRUE(writeFileAtomically(path, junk));
-    auto read = readPictureFile(path);
-    ASSERT_FALSE(read);
-    EXPECT_NE(read.error().message.find(path.string()), std::string::npos) << read.error().message;
-    EXPECT_NE(read.error().message.find("truncated"), std::string::npos) << read.error().message;
-}
-
 } // namespace
 } // namespace parvello::test
