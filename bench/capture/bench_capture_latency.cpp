@@ -5,7 +5,9 @@
 //   parvello_bench_capture_latency [ROUNDS]     (starts its own Xvfb unless $DISPLAY is set)
 //
 // "handler" runs from the key event reaching the program to the hand-over; "xdotool" from
-// starting `xdotool key ...` to the hand-over, so it includes starting that program.
+// starting `xdotool key ...` to the hand-over, so it includes starting that program; "cpu" is
+// the processor time the program spent from the key to the hand-over, which a busy machine
+// does not stretch (the X server's own copy is not in it).
 
 #include "bench_display.h"
 #include "capture/capture_system.h"
@@ -16,14 +18,22 @@
 #include <QApplication>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace parvello;
 using Clock = std::chrono::steady_clock;
+
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 namespace {
 
@@ -38,6 +48,7 @@ public:
     void setHandler(Handler handler) override {
         m_keys->setHandler([this, handler = std::move(handler)](int id) {
             pressed = Clock::now();
+            pressedCpu = processCpuMilliseconds();
             handler(id);
         });
     }
@@ -45,6 +56,7 @@ public:
     void dispatch() override { m_keys->dispatch(); }
 
     Clock::time_point pressed;
+    double pressedCpu = 0;
 
 private:
     std::unique_ptr<GlobalHotKeys> m_keys;
@@ -68,11 +80,13 @@ public:
 
     int rdcapt = 3;
     Clock::time_point added;
+    double addedCpu = 0;
     int width = 0;
 
 private:
     void handed(Picture picture) {
         added = Clock::now();
+        addedCpu = processCpuMilliseconds();
         width = picture.width();
     }
 };
@@ -112,6 +126,9 @@ int main(int argc, char** argv) {
     TimedHotKeys& timing = *timed;
     TimedDesigner designer;
     CaptureSystem capture(designer, {std::move(*grabber), std::move(timed)});
+    // Wakes the waiting loop below now and then, so a lost key press ends in an error.
+    QTimer wakeUp;
+    wakeUp.start(100);
 
     const struct {
         const char* name;
@@ -121,17 +138,19 @@ int main(int argc, char** argv) {
     } kinds[] = {{"desktop (PrintScreen)", 3, "Print", 0},
                  {"active window (Alt+PrintScreen)", 3, "alt+Print", 0},
                  {"fixed area 800x600 (PrintScreen)", 1, "Print", 1100}};
-    std::printf("%-34s %8s %12s %12s\n", "capture", "width", "handler ms", "xdotool ms");
+    std::printf("%-34s %6s %11s %11s %8s\n", "capture", "width", "handler ms", "xdotool ms",
+                "cpu ms");
     for (const auto& kind : kinds) {
         designer.rdcapt = kind.rdcapt;
-        std::vector<double> fromHandler, fromXdotool;
+        std::vector<double> fromHandler, fromXdotool, cpu;
         for (int round = 0; round < rounds; ++round) {
             designer.added = {};
             const Clock::time_point started = Clock::now();
             QProcess::startDetached(QStringLiteral("xdotool"),
                                     {QStringLiteral("key"), QString::fromLatin1(kind.key)});
             while (designer.added == Clock::time_point{} || capture.commands().isBusy()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                // Sleeps until something happens, so waiting costs no processor time.
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 if (Clock::now() - started > std::chrono::seconds(10)) {
                     std::fprintf(stderr, "no picture for %s\n", kind.name);
                     return 1;
@@ -139,10 +158,11 @@ int main(int argc, char** argv) {
             }
             fromHandler.push_back(milliseconds(designer.added - timing.pressed) - kind.fixedWaits);
             fromXdotool.push_back(milliseconds(designer.added - started) - kind.fixedWaits);
+            cpu.push_back(designer.addedCpu - timing.pressedCpu);
             QThread::msleep(50);
         }
-        std::printf("%-34s %8d %12.2f %12.2f\n", kind.name, designer.width, median(fromHandler),
-                    median(fromXdotool));
+        std::printf("%-34s %6d %11.2f %11.2f %8.2f\n", kind.name, designer.width,
+                    median(fromHandler), median(fromXdotool), median(cpu));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "capture/capture_the_object.h"
 
+#include "capture/picture_qimage.h"
 #include "capture/pointing_hand_cursor.h"
 
 #include <QPaintEvent>
@@ -7,10 +8,10 @@
 
 namespace parvello {
 
-CaptureObjectForm::CaptureObjectForm(QImage screenImage, const QRect& geometry)
+CaptureObjectForm::CaptureObjectForm(Picture screenImage, const QRect& geometry)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint),
-      m_screenImage(std::move(screenImage)) {
+      m_screenPicture(std::move(screenImage)), m_screenImage(imageView(m_screenPicture)) {
     setObjectName(QStringLiteral("CaptureObjectForm"));
     setWindowTitle(QStringLiteral("Capture Object"));
     setAttribute(Qt::WA_QuitOnClose, false);

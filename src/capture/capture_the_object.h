@@ -16,7 +16,7 @@ class CaptureObjectForm : public QWidget {
     Q_OBJECT
 public:
     // `screenImage` holds the monitor at `geometry` (in Qt's coordinates) pixel for pixel.
-    CaptureObjectForm(QImage screenImage, const QRect& geometry);
+    CaptureObjectForm(Picture screenImage, const QRect& geometry);
 
 signals:
     // Once: true after a release of any mouse button, false when closed by other means.
@@ -31,6 +31,7 @@ protected:
 private:
     void end(bool ok);
 
+    Picture m_screenPicture;
     QImage m_screenImage;
     bool m_ended = false;
 };

@@ -31,8 +31,7 @@ CaptureRectForm::CaptureRectForm(Picture screenImage, const QRect& geometry)
     setWindowModality(Qt::ApplicationModal);
     setCursor(Qt::CrossCursor);
     setGeometry(geometry);
-    m_screenImage =
-        toScreenImage(m_screenPicture, {0, 0, m_screenPicture.width(), m_screenPicture.height()});
+    m_screenImage = imageView(m_screenPicture);
     m_timer.start(TickMilliseconds, Qt::PreciseTimer, this);
 }
 

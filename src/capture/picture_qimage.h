@@ -1,14 +1,13 @@
 #pragma once
 
-#include "capture/screen_geometry.h"
 #include "imaging/picture.h"
 
 #include <QImage>
 
 namespace parvello {
 
-// Part of a picture as a 32-bit image, the format Qt paints fastest; `part` is in the picture's
-// pixels and is cut to the picture.
-QImage toScreenImage(const Picture& picture, const ScreenArea& part);
+// A QImage over a 24-bit picture's own pixels, without copying them: painting converts only
+// what is drawn. It is valid while the picture lives unchanged.
+QImage imageView(const Picture& picture);
 
 } // namespace parvello

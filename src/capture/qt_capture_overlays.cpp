@@ -2,7 +2,7 @@
 
 #include "capture/capture_the_object.h"
 #include "capture/capture_the_rect.h"
-#include "capture/picture_qimage.h"
+#include "capture/picture_crop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -65,8 +65,8 @@ void QtCaptureOverlays::showObjectOverlay(const Picture& frozenScreen,
                                           std::function<void(bool ok)> done) {
     const ScreenArea primary = primaryScreen();
     auto* form = new CaptureObjectForm(
-        toScreenImage(frozenScreen, {primary.x - virtualScreen.x, primary.y - virtualScreen.y,
-                                     primary.width, primary.height}),
+        cropPicture(frozenScreen, {primary.x - virtualScreen.x, primary.y - virtualScreen.y,
+                                   primary.width, primary.height}),
         primaryGeometry());
     QObject::connect(form, &CaptureObjectForm::finished, form,
                      [form, done = std::move(done)](bool ok) {

@@ -96,7 +96,7 @@ TEST(CaptureRectForm, DrawsTheDashedFrameOverTheFrozenPictureAndNothingElse) {
     ASSERT_EQ(shown.size(), QSize(400, 300));
 
     const Picture picture = screenPicture();
-    QImage expected = toScreenImage(picture, {0, 0, 400, 300});
+    QImage expected = imageView(picture).convertToFormat(QImage::Format_RGB32);
     for (const FramePixel& p : framePixels({300, 200}, {100, 50}, phase))
         expected.setPixel(p.x, p.y, p.red ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
     int differences = 0;
@@ -246,9 +246,9 @@ TEST(CaptureRectForm, FixedAreaIsTakenOnTheFirstTickWithoutMouseInput) {
 }
 
 TEST(CaptureObjectForm, ShowsTheFrozenScreenAndEndsOnAnyButtonRelease) {
-    const QImage frozen = toScreenImage(screenPicture(), {0, 0, 400, 300});
+    const QImage frozen = imageView(screenPicture()).convertToFormat(QImage::Format_RGB32);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        CaptureObjectForm form(frozen, QRect(0, 0, 400, 300));
+        CaptureObjectForm form(screenPicture(), QRect(0, 0, 400, 300));
         std::optional<bool> result;
         QObject::connect(&form, &CaptureObjectForm::finished, [&](bool ok) { result = ok; });
         form.show();
@@ -260,7 +260,7 @@ TEST(CaptureObjectForm, ShowsTheFrozenScreenAndEndsOnAnyButtonRelease) {
         EXPECT_EQ(result, true);
         EXPECT_FALSE(form.isVisible());
     }
-    CaptureObjectForm form(frozen, QRect(0, 0, 400, 300));
+    CaptureObjectForm form(screenPicture(), QRect(0, 0, 400, 300));
     std::optional<bool> result;
     QObject::connect(&form, &CaptureObjectForm::finished, [&](bool ok) { result = ok; });
     form.show();
