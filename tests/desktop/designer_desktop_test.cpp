@@ -26,7 +26,7 @@ struct Point {
 
 class DesignerDesktopTest : public ::testing::Test {
 protected:
-    DesignerDesktopTest() : desktop(TestDesktop::Options{1280, 900, false, true}) {
+    DesignerDesktopTest() : desktop(TestDesktop::Options{1280, 900, true, true}) {
         std::filesystem::create_directories(home / "config");
         std::filesystem::create_directories(runtime());
         chmod(runtime().c_str(), 0700);

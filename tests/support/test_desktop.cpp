@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -51,6 +53,30 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     _exit(127);
 }
 
+// The window manager's own configuration minus its Print and Alt+Print bindings, which would
+// otherwise hold the keys the program grabs. Everything else stays as users have it.
+std::filesystem::path writeOpenboxConfig(const std::filesystem::path& folder) {
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string config = text.str();
+    if (config.empty())
+        throw std::runtime_error("openbox's /etc/xdg/openbox/rc.xml is missing");
+    for (const std::string key : {"<keybind key=\"Print\">", "<keybind key=\"A-Print\">"}) {
+        const std::size_t begin = config.find(key);
+        if (begin == std::string::npos)
+            continue;
+        const std::string close = "</keybind>";
+        const std::size_t end = config.find(close, begin);
+        if (end == std::string::npos)
+            throw std::runtime_error("openbox's rc.xml has an unclosed key binding");
+        config.erase(begin, end + close.size() - begin);
+    }
+    const std::filesystem::path path = folder / "openbox-rc.xml";
+    std::ofstream(path) << config;
+    return path;
+}
+
 void killGroup(pid_t pid) {
     kill(-pid, SIGTERM);
     kill(pid, SIGTERM);
@@ -71,7 +97,7 @@ TestDesktop::TestDesktop() : TestDesktop(Options{}) {}
 TestDesktop::TestDesktop(const Options& options) : m_options(options) {
     startServer();
     if (m_options.windowManager) {
-        start({"openbox", "--config-file", PARVELLO_DESKTOP_DIR "/openbox-rc.xml"});
+        start({"openbox", "--config-file", writeOpenboxConfig(m_configFolder.path()).string()});
         waitUntil(
             [&] {
                 return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})

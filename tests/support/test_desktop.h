@@ -1,8 +1,10 @@
 #pragma once
 
-// A real X11 session for desktop tests: Xvfb, the openbox window manager without key bindings,
-// and trayer as the notification area. Everything it starts ends with it, also when a test
-// fails or the test program dies.
+// A real X11 session for desktop tests: Xvfb, the openbox window manager without its Print
+// bindings, and trayer as the notification area. Everything it starts ends with it, also when a
+// test fails or the test program dies.
+
+#include "support/temp_dir.h"
 
 #include <chrono>
 #include <filesystem>
@@ -57,6 +59,7 @@ public:
 private:
     void startServer();
     Options m_options;
+    TempDir m_configFolder;
     std::string m_display;
     std::vector<pid_t> m_children;
 };
