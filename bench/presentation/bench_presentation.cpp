@@ -80,17 +80,21 @@ int add(const std::filesystem::path& png) {
     if (!bytes)
         die(bytes.error().message);
     constexpr int Runs = 15;
+    // Each measured apart, as the designer's allocation pattern is that of a plain loop.
     std::vector<double> decode, prepare, added;
-    Presentation presentation;
     for (int run = 0; run < Runs; ++run) {
-        auto start = Clock::now();
+        const auto start = Clock::now();
         auto picture = decodePicture(*bytes);
         if (!picture)
             die(picture.error().message);
         decode.push_back(msSince(start));
-
-        start = Clock::now();
+    }
+    Presentation presentation;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = Clock::now();
         auto staging = decodePicture(*bytes);
+        if (!staging)
+            die(staging.error().message);
         const auto decoded = Clock::now();
         auto slide = PrepareSlide(std::move(*staging), AddSlideSettings{});
         if (!slide)
