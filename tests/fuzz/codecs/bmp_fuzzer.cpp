@@ -1,5 +1,4 @@
 #include "decode_fuzzer.h"
-
 #include "imaging/codecs/codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
