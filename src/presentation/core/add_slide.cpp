@@ -51,9 +51,8 @@ Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWi
 } // namespace
 
 Picture MakeThumbnail(const Picture& staging, const Picture& full, int thumbnailWidth,
-                      int thumbnailHeight, Rgb background) {
-    return thumbnailOf(staging, full, thumbnailWidth, thumbnailHeight, background,
-                       DefaultResampleThreads);
+                      int thumbnailHeight, Rgb background, int threads) {
+    return thumbnailOf(staging, full, thumbnailWidth, thumbnailHeight, background, threads);
 }
 
 namespace {

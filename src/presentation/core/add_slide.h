@@ -51,9 +51,9 @@ Status AddSlideFromView(Presentation& presentation, Picture staging,
 // The thumbnail of a slide whose full-size picture is `full`: `staging` (the picture before any
 // shrinking) scaled with Lanczos-3 to fit the thumbnail box when `full` is larger than the box in
 // either direction; otherwise `full` unscaled in the middle of a box-sized field of `background`.
-// Always 24-bit.
+// Always 24-bit. `threads` is passed to the resampler.
 Picture MakeThumbnail(const Picture& staging, const Picture& full, int thumbnailWidth,
-                      int thumbnailHeight, Rgb background);
+                      int thumbnailHeight, Rgb background, int threads = 2);
 
 struct SkippedFile {
     std::filesystem::path path;

@@ -33,7 +33,8 @@ Result<Presentation> OpenPresentation(const PresentationReader& reader,
             DecodedSlide decoded;
             decoded.thumbnail =
                 MakeThumbnail(*picture, *picture, thumbnailSettings.thumbnailWidth,
-                              thumbnailSettings.thumbnailHeight, thumbnailSettings.background);
+                              thumbnailSettings.thumbnailHeight, thumbnailSettings.background,
+                              1); // the workers keep both cores busy already
             decoded.full = std::move(*picture);
             return decoded;
         },
