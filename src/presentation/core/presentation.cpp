@@ -9,25 +9,34 @@ namespace parvello {
 Status Presentation::append(trslide record, Picture full, Picture thumbnail) {
     record.width = full.width();
     record.height = full.height();
-    // The records and thumbnails cannot fail to grow once room is made, so the store goes
-    // first and a failure leaves the three lists in step.
+    // The records cannot fail to grow once room is made, so the stores go first and a failure
+    // leaves the three lists in step.
     m_slides.reserve(m_slides.size() + 1);
-    m_thumbnails.reserve(m_thumbnails.size() + 1);
-    if (Status stored = m_fullSize.append(std::move(full)); !stored)
+    if (Status stored = m_thumbnails.append(std::move(thumbnail)); !stored)
         return stored;
+    if (Status stored = m_fullSize.append(std::move(full)); !stored) {
+        m_thumbnails.remove(m_thumbnails.count() - 1);
+        return stored;
+    }
     m_slides.push_back(std::move(record));
-    m_thumbnails.push_back(std::move(thumbnail));
     return {};
 }
 
 Status Presentation::replacePicture(int index, Picture full, Picture thumbnail) {
     const int width = full.width();
     const int height = full.height();
-    if (Status stored = m_fullSize.replace(index, std::move(full)); !stored)
+    // A replaced entry's old bytes stay in the file until it is cleared, so the thumbnail can
+    // be put back should the full-size picture fail.
+    Picture oldThumbnail = Presentation::thumbnail(index);
+    if (Status stored = m_thumbnails.replace(index, std::move(thumbnail)); !stored)
         return stored;
+    if (Status stored = m_fullSize.replace(index, std::move(full)); !stored) {
+        if (!oldThumbnail.isNull())
+            (void)m_thumbnails.replace(index, std::move(oldThumbnail));
+        return stored;
+    }
     m_slides.at(index).width = width;
     m_slides.at(index).height = height;
-    m_thumbnails.at(index) = std::move(thumbnail);
     return {};
 }
 
@@ -36,10 +45,17 @@ Status Presentation::replaceFullPicture(int index, Picture full) {
     return m_fullSize.replace(index, std::move(full));
 }
 
+Picture Presentation::thumbnail(int index) const {
+    Picture copy;
+    if (!m_thumbnails.load(index, copy))
+        return {};
+    return copy;
+}
+
 void Presentation::remove(int index) {
     m_fullSize.remove(index);
+    m_thumbnails.remove(index);
     m_slides.erase(m_slides.begin() + index);
-    m_thumbnails.erase(m_thumbnails.begin() + index);
 }
 
 void Presentation::move(int from, int to) {
@@ -47,6 +63,7 @@ void Presentation::move(int from, int to) {
     if (from == to)
         return;
     m_fullSize.move(from, to);
+    m_thumbnails.move(from, to);
     auto shift = [&](auto& list) {
         if (from < to)
             std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
@@ -54,7 +71,6 @@ void Presentation::move(int from, int to) {
             std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
     };
     shift(m_slides);
-    shift(m_thumbnails);
 }
 
 void Presentation::clear() {

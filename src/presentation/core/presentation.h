@@ -5,7 +5,7 @@
 
 #include "imaging/picture.h"
 #include "imaging/result.h"
-#include "presentation/core/full_size_store.h"
+#include "presentation/core/picture_store.h"
 #include "presentation/core/slide.h"
 
 #include <vector>
@@ -28,7 +28,9 @@ public:
     trslide& slide(int index) { return m_slides.at(index); }
     const std::vector<trslide>& slides() const { return m_slides; }
 
-    const Picture& thumbnail(int index) const { return m_thumbnails.at(index); }
+    // A copy of the thumbnail, read back from the store; a null picture should the temporary
+    // file fail to give it back.
+    Picture thumbnail(int index) const;
     // The full-size picture, decoded into the store's one cached picture.
     Result<const Picture*> picture(int index) { return m_fullSize.picture(index); }
     Status loadPicture(int index, Picture& out) const { return m_fullSize.load(index, out); }
@@ -49,8 +51,10 @@ public:
 
 private:
     std::vector<trslide> m_slides;
-    std::vector<Picture> m_thumbnails;
-    FullSizeStore m_fullSize;
+    // Thumbnails live in a store of their own, so that they do not grow the program's memory
+    // either and reading them back does not evict the cached full-size picture.
+    PictureStore m_thumbnails;
+    PictureStore m_fullSize;
 };
 
 } // namespace parvello

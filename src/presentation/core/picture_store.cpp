@@ -1,4 +1,4 @@
-#include "presentation/core/full_size_store.h"
+#include "presentation/core/picture_store.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,19 +49,19 @@ Status readAll(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offse
 
 } // namespace
 
-FullSizeStore::~FullSizeStore() {
+PictureStore::~PictureStore() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-FullSizeStore::FullSizeStore(FullSizeStore&& other) noexcept
+PictureStore::PictureStore(PictureStore&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_end(std::exchange(other.m_end, 0)),
       m_nextSerial(other.m_nextSerial), m_entries(std::move(other.m_entries)),
       m_cache(std::move(other.m_cache)), m_cachedSerial(std::exchange(other.m_cachedSerial, 0)) {
     other.m_entries.clear();
 }
 
-FullSizeStore& FullSizeStore::operator=(FullSizeStore&& other) noexcept {
+PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -76,7 +76,7 @@ FullSizeStore& FullSizeStore::operator=(FullSizeStore&& other) noexcept {
     return *this;
 }
 
-Status FullSizeStore::ensureFile() {
+Status PictureStore::ensureFile() {
     if (m_fd >= 0)
         return {};
     const std::string dir = temporaryFolder();
@@ -93,7 +93,7 @@ Status FullSizeStore::ensureFile() {
     return {};
 }
 
-Result<FullSizeStore::Entry> FullSizeStore::write(const Picture& picture) {
+Result<PictureStore::Entry> PictureStore::write(const Picture& picture) {
     if (Status opened = ensureFile(); !opened)
         return opened.error();
     Entry entry;
@@ -111,7 +111,7 @@ Result<FullSizeStore::Entry> FullSizeStore::write(const Picture& picture) {
     return entry;
 }
 
-Status FullSizeStore::append(Picture picture) {
+Status PictureStore::append(Picture picture) {
     auto entry = write(picture);
     if (!entry)
         return entry.error();
@@ -122,7 +122,7 @@ Status FullSizeStore::append(Picture picture) {
     return {};
 }
 
-Status FullSizeStore::replace(int index, Picture picture) {
+Status PictureStore::replace(int index, Picture picture) {
     auto entry = write(picture);
     if (!entry)
         return entry.error();
@@ -132,19 +132,19 @@ Status FullSizeStore::replace(int index, Picture picture) {
     return {};
 }
 
-void FullSizeStore::remove(int index) {
+void PictureStore::remove(int index) {
     m_entries.erase(m_entries.begin() + index);
     if (m_entries.empty())
         clear();
 }
 
-void FullSizeStore::move(int from, int to) {
+void PictureStore::move(int from, int to) {
     Entry entry = m_entries.at(from);
     m_entries.erase(m_entries.begin() + from);
     m_entries.insert(m_entries.begin() + to, entry);
 }
 
-void FullSizeStore::clear() {
+void PictureStore::clear() {
     m_entries.clear();
     m_cache = Picture();
     m_cachedSerial = 0;
@@ -153,7 +153,7 @@ void FullSizeStore::clear() {
         m_end = 0;
 }
 
-Status FullSizeStore::load(int index, Picture& out) const {
+Status PictureStore::load(int index, Picture& out) const {
     const Entry& entry = m_entries.at(index);
     if (entry.serial == m_cachedSerial) {
         out = m_cache;
@@ -165,7 +165,7 @@ Status FullSizeStore::load(int index, Picture& out) const {
     return readAll(m_fd, bytes.data(), bytes.size(), entry.offset);
 }
 
-Result<const Picture*> FullSizeStore::picture(int index) {
+Result<const Picture*> PictureStore::picture(int index) {
     const Entry& entry = m_entries.at(index);
     if (entry.serial != m_cachedSerial) {
         m_cachedSerial = 0;

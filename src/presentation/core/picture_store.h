@@ -1,8 +1,8 @@
 #pragma once
 
-// Keeps the full-size picture of every slide out of memory: the pixels go to a private,
-// already-unlinked temporary file and only the last picture asked for stays decoded, so the
-// program's memory does not grow with the number of slides.
+// Keeps slide pictures out of memory: the pixels go to a private, already-unlinked temporary
+// file and only the last picture asked for stays in memory, so the program's memory does not
+// grow with the number of slides.
 
 #include "imaging/picture.h"
 #include "imaging/result.h"
@@ -12,14 +12,14 @@
 
 namespace parvello {
 
-class FullSizeStore {
+class PictureStore {
 public:
-    FullSizeStore() = default;
-    ~FullSizeStore();
-    FullSizeStore(const FullSizeStore&) = delete;
-    FullSizeStore& operator=(const FullSizeStore&) = delete;
-    FullSizeStore(FullSizeStore&& other) noexcept;
-    FullSizeStore& operator=(FullSizeStore&& other) noexcept;
+    PictureStore() = default;
+    ~PictureStore();
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+    PictureStore(PictureStore&& other) noexcept;
+    PictureStore& operator=(PictureStore&& other) noexcept;
 
     int count() const { return static_cast<int>(m_entries.size()); }
     int width(int index) const { return m_entries.at(index).width; }
