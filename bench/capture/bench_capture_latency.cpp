@@ -67,7 +67,7 @@ public:
     bool isDesignerVisible() const override { return false; }
     void minimizeApplication() override {}
     void restoreApplication() override {}
-    bool isSlideUnderEdit() const override { return false; }
+    bool isSlideListLocked() const override { return false; }
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return {100, 100, 801, 601}; }
     void setRememberedArea(const RememberedArea&) override {}

@@ -19,8 +19,8 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     // A request during a wait or over an overlay would disturb the capture under way.
     if (m_busy)
         return Start::Busy;
-    if (m_designer.isSlideUnderEdit())
-        return Start::SlideUnderEdit;
+    if (m_designer.isSlideListLocked())
+        return Start::SlideListLocked;
     // Without a readable screen (no X11 session) the user hears why at once, and the designer
     // does not blink away and back for nothing.
     if (Result<ScreenArea> screen = m_grabber.virtualScreen(); !screen) {

@@ -23,10 +23,10 @@ public:
 
     enum class Start {
         Started,
-        Busy,           // another capture is still running
-        SlideUnderEdit, // the editor holds a slide, whose picture must stay as it is
-        Unavailable,    // the screen cannot be read at all; the designer was told why
-        Nothing,        // an unknown hot key, or a PrintScreen choice that captures nothing
+        Busy,            // another capture is still running
+        SlideListLocked, // the editor holds a slide, or a long operation runs on the list
+        Unavailable,     // the screen cannot be read at all; the designer was told why
+        Nothing,         // an unknown hot key, or a PrintScreen choice that captures nothing
     };
 
     CaptureCommands(ScreenGrabber& grabber, CaptureDesigner& designer, CaptureOverlays& overlays,

@@ -19,9 +19,10 @@ public:
     // Gets the program's windows out of the picture before a capture, and back afterwards.
     virtual void minimizeApplication() = 0;
     virtual void restoreApplication() = 0;
-    // True while a slide is open in the editor: a capture then must not touch the picture under
-    // edit, so it is not started.
-    virtual bool isSlideUnderEdit() const = 0;
+    // True while no slide may be added: a slide is open in the editor (a capture must not touch
+    // the picture under edit) or a long operation is working through the slide list. A capture
+    // is then not started, rather than taken and dropped.
+    virtual bool isSlideListLocked() const = 0;
 
     // The PrintScreen choice `rdcapt` (0 area, 1 fixed area, 2 active window, 3 desktop).
     virtual int printScreenChoice() const = 0;

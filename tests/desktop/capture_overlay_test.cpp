@@ -57,7 +57,7 @@ public:
     bool isDesignerVisible() const override { return visible; }
     void minimizeApplication() override { ++minimized; }
     void restoreApplication() override { ++restored; }
-    bool isSlideUnderEdit() const override { return false; }
+    bool isSlideListLocked() const override { return false; }
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return area; }
     void setRememberedArea(const RememberedArea& a) override { area = a; }
@@ -240,6 +240,7 @@ TEST_F(CaptureOverlayTest, ObjectCaptureTakesTheClickedWindowWithItsFrame) {
     const xcb_window_t window = screen.showWindow({600, 400, 320, 200}, 1, "Known window");
     const ScreenArea frame = screen.frameArea(window);
     const ScreenArea inside = screen.insideArea(window);
+    pumpFor(std::chrono::milliseconds(300)); // openbox draws the focused frame a little later
     const Picture expected = liveScreen(frame);
 
     system->captureObject();

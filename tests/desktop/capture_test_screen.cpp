@@ -139,19 +139,26 @@ xcb_window_t TestScreen::showWindow(const ScreenArea& area, int tag, const std::
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                             XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     }
-    xcb_map_window(m_connection, window);
-    xcb_flush(m_connection);
-    const bool shown = waitUntil(
-        [&] {
-            Freed<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-                return false;
-            return !managed || parent || activeWindow() == window;
-        },
-        std::chrono::seconds(10));
+    const auto viewable = [&] {
+        Freed<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+    // Now and then openbox lets a new window through unmanaged, unframed and unfocused; mapping
+    // it again gets it managed.
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        xcb_unmap_window(m_connection, window);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        shown = waitUntil(
+            [&] { return viewable() && (!managed || parent || activeWindow() == window); },
+            std::chrono::seconds(3));
+    }
     if (!shown)
-        throw std::runtime_error("the test window \"" + title + "\" did not appear");
+        throw std::runtime_error("the test window \"" + title + "\" did not appear (active " +
+                                 std::to_string(activeWindow()) + ", window " +
+                                 std::to_string(window) + ")");
     // Give the server a moment to paint the new window's background.
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     return window;

@@ -297,7 +297,7 @@ public:
     bool isDesignerVisible() const override { return true; }
     void minimizeApplication() override { ++minimized; }
     void restoreApplication() override { ++restored; }
-    bool isSlideUnderEdit() const override { return false; }
+    bool isSlideListLocked() const override { return false; }
     int printScreenChoice() const override { return 3; }
     RememberedArea rememberedArea() const override { return {}; }
     void setRememberedArea(const RememberedArea&) override {}

@@ -31,9 +31,17 @@ X11HotKeys::~X11HotKeys() {
     if (m_connection->isAlive()) {
         for (const Registration& registration : m_registrations)
             ungrab(registration, m_mapping);
-        xcb_flush(m_connection->get());
+        waitForServer();
     }
     xcb_key_symbols_free(m_symbols);
+}
+
+// Once the server has answered, it has carried out everything sent before: a key given back is
+// free for other programs when the call returns.
+void X11HotKeys::waitForServer() {
+    xcb_connection_t* c = m_connection->get();
+    XcbPtr<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 int X11HotKeys::eventDescriptor() const {
@@ -99,7 +107,7 @@ void X11HotKeys::unregisterHotKey(int id) {
     if (found == m_registrations.end())
         return;
     ungrab(*found, m_mapping);
-    xcb_flush(m_connection->get());
+    waitForServer();
     m_registrations.erase(found);
 }
 

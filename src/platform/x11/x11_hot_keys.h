@@ -49,6 +49,7 @@ private:
     void ungrab(const Registration& registration, const Mapping& mapping);
     void mappingChanged(xcb_mapping_notify_event_t* event);
     void keyPressed(const xcb_key_press_event_t& event);
+    void waitForServer();
 
     std::unique_ptr<XcbConnection> m_connection;
     xcb_key_symbols_t* m_symbols;

@@ -203,11 +203,11 @@ TEST_F(CaptureCommandsTest, ASecondRequestWhileOneRunsIsIgnored) {
 
 TEST_F(CaptureCommandsTest, NothingStartsWhileTheEditorHoldsASlide) {
     designer.visible = true;
-    designer.slideUnderEdit = true;
+    designer.slideListLocked = true;
     for (CaptureKind kind : {CaptureKind::Area, CaptureKind::FixedArea, CaptureKind::Object,
                              CaptureKind::ActiveWindow, CaptureKind::Desktop})
-        EXPECT_EQ(commands.run(kind), Start::SlideUnderEdit);
-    EXPECT_EQ(commands.hotKey(PrintScreenHotKey), Start::SlideUnderEdit);
+        EXPECT_EQ(commands.run(kind), Start::SlideListLocked);
+    EXPECT_EQ(commands.hotKey(PrintScreenHotKey), Start::SlideListLocked);
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(commands.isBusy());
 }

@@ -59,7 +59,7 @@ public:
     bool isDesignerVisible() const override { return visible; }
     void minimizeApplication() override;
     void restoreApplication() override;
-    bool isSlideUnderEdit() const override { return slideUnderEdit; }
+    bool isSlideListLocked() const override { return slideListLocked; }
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return area; }
     void setRememberedArea(const RememberedArea& a) override;
@@ -68,7 +68,7 @@ public:
     void showCaptureError(const std::string& message) override;
 
     bool visible = false;
-    bool slideUnderEdit = false;
+    bool slideListLocked = false;
     int rdcapt = 3;
     RememberedArea area;
     std::vector<Picture> slides;
