@@ -32,6 +32,11 @@ constexpr std::array kCommands = {
             "Writes each slide's picture as DIR/slide-001.png, slide-002.png, ...\n"
             "DIR is created when it does not exist.",
             runExtract},
+    Command{"add-from-clipboard", "",
+            "Asks the running Parvello designer to add the picture on the clipboard as a new\n"
+            "slide. Exit status 0 when the designer took the request; 1 and \"Parvello is not\n"
+            "running\" when no designer runs for this user.",
+            runAddFromClipboard},
 };
 
 } // namespace

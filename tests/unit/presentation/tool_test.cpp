@@ -274,5 +274,24 @@ TEST_F(Tool, HelpVersionAndUnknownCommands) {
     EXPECT_NE(missing.err.find("nothing.pvs"), std::string::npos);
 }
 
+TEST_F(Tool, AddFromClipboardSaysWhenNoDesignerListens) {
+    const auto runtime = dir / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const ToolRun alone = run({"add-from-clipboard"});
+    const ToolRun extra = run({"add-from-clipboard", "picture.png"});
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find("Parvello is not running"), std::string::npos) << alone.err;
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos) << extra.err;
+}
+
 } // namespace
 } // namespace parvello
