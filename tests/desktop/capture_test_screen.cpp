@@ -117,6 +117,8 @@ void TestScreen::showRootPattern() {
 
 xcb_window_t TestScreen::showWindow(const ScreenArea& area, int tag, const std::string& title,
                                     bool managed, xcb_window_t parent) {
+    if (managed && !parent && !windowManagerRuns())
+        throw std::runtime_error("no window manager runs on the test desktop");
     const xcb_pixmap_t pixmap = patternPixmap(area.width, area.height, tag);
     const xcb_window_t window = xcb_generate_id(m_connection);
     const std::uint32_t values[] = {pixmap, managed ? 0u : 1u};
@@ -162,6 +164,15 @@ xcb_window_t TestScreen::showWindow(const ScreenArea& area, int tag, const std::
     // Give the server a moment to paint the new window's background.
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     return window;
+}
+
+bool TestScreen::windowManagerRuns() {
+    Freed<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                         0, 1),
+        nullptr));
+    return property && xcb_get_property_value_length(property.ptr) >= 4;
 }
 
 ScreenArea TestScreen::insideArea(xcb_window_t window) {
@@ -211,6 +222,11 @@ int TestScreen::keyPresses() {
         free(event);
     }
     return presses;
+}
+
+void TestScreen::focus(xcb_window_t window) {
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 bool TestScreen::grabPrintScreen(std::uint16_t modifiers) {

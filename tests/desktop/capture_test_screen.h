@@ -40,6 +40,9 @@ public:
     // The top-level window (the window manager's frame) holding `window`, with its border.
     ScreenArea frameArea(xcb_window_t window);
     xcb_window_t activeWindow();
+    // Gives a window the keyboard focus, as a program does without a window manager;
+    // XCB_INPUT_FOCUS_POINTER_ROOT gives it to whatever is under the pointer.
+    void focus(xcb_window_t window);
 
     // Counts the key presses a window receives from now on.
     void watchKeys(xcb_window_t window);
@@ -52,6 +55,7 @@ public:
 private:
     xcb_pixmap_t patternPixmap(int width, int height, int tag);
     xcb_atom_t atom(const char* name);
+    bool windowManagerRuns();
     xcb_connection_t* m_connection;
     xcb_screen_t* m_screen;
 };

@@ -13,9 +13,11 @@ namespace {
 using x11::X11HotKeys;
 using x11::X11ScreenGrabber;
 
+// The screen and the keys need no window manager; the tests of windows get one.
 class CaptureX11Test : public ::testing::Test {
 protected:
-    CaptureX11Test() : desktop(TestDesktop::Options{1920, 1080, true, false}) {
+    explicit CaptureX11Test(bool windowManager = false)
+        : desktop(TestDesktop::Options{1920, 1080, windowManager, false}) {
         screen.showRootPattern();
     }
 
@@ -34,6 +36,11 @@ protected:
 
     TestDesktop desktop;
     TestScreen screen{desktop.display()};
+};
+
+class CaptureX11WindowTest : public CaptureX11Test {
+protected:
+    CaptureX11WindowTest() : CaptureX11Test(true) {}
 };
 
 // Hands key events to the handler until `count` ids came or a second passed without one.
@@ -81,7 +88,7 @@ TEST_F(CaptureX11Test, SharedMemoryAndPlainRequestGiveTheSamePixels) {
     EXPECT_TRUE(outside.isNull());
 }
 
-TEST_F(CaptureX11Test, ActiveWindowIsTheClientAreaOfTheFocusedWindow) {
+TEST_F(CaptureX11WindowTest, ActiveWindowIsTheClientAreaOfTheFocusedWindow) {
     const xcb_window_t window = screen.showWindow({400, 300, 320, 200}, 1, "Known window");
     auto grab = grabber();
     const auto active = grab->activeWindowArea();
@@ -94,7 +101,7 @@ TEST_F(CaptureX11Test, ActiveWindowIsTheClientAreaOfTheFocusedWindow) {
     EXPECT_EQ(firstDifference(picture, patternPicture(320, 200, 1)), "");
 }
 
-TEST_F(CaptureX11Test, WindowUnderAPointIsTheControlOrTheFramedWindow) {
+TEST_F(CaptureX11WindowTest, WindowUnderAPointIsTheControlOrTheFramedWindow) {
     const xcb_window_t window = screen.showWindow({400, 300, 320, 200}, 1, "Known window");
     const xcb_window_t control = screen.showWindow({20, 30, 100, 40}, 2, "Control", false, window);
     const xcb_window_t popup = screen.showWindow({1200, 700, 90, 60}, 3, "Popup", false);
@@ -120,6 +127,30 @@ TEST_F(CaptureX11Test, WindowUnderAPointIsTheControlOrTheFramedWindow) {
     Picture picture;
     ASSERT_TRUE(grab->grabArea(screen.insideArea(control), picture));
     EXPECT_EQ(firstDifference(picture, patternPicture(100, 40, 2)), "");
+}
+
+TEST_F(CaptureX11Test, WithoutAWindowManagerTheFocusedWindowIsTheActiveOne) {
+    const xcb_window_t window = screen.showWindow({300, 200, 240, 160}, 1, "Program", false);
+    const xcb_window_t control = screen.showWindow({10, 10, 50, 20}, 2, "Control", false, window);
+    auto grab = grabber();
+    screen.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+    auto active = grab->activeWindowArea();
+    ASSERT_TRUE(active.ok());
+    EXPECT_EQ(*active, std::nullopt);
+
+    screen.focus(control); // a control inside the program has the focus
+    active = grab->activeWindowArea();
+    ASSERT_TRUE(active.ok());
+    ASSERT_TRUE(active->has_value());
+    EXPECT_EQ(**active, (ScreenArea{300, 200, 240, 160}));
+    Picture picture;
+    ASSERT_TRUE(grab->grabArea(**active, picture));
+    Picture expected = patternPicture(240, 160, 1);
+    const Picture inner = patternPicture(50, 20, 2);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x)
+            expected.setPixel(10 + x, 10 + y, inner.pixel(x, y));
+    EXPECT_EQ(firstDifference(picture, expected), "");
 }
 
 TEST_F(CaptureX11Test, PointerPositionIsWhereXdotoolPutIt) {
