@@ -4,15 +4,18 @@
 #include "app/core/designer_settings.h"
 #include "app/core/ini_file.h"
 #include "app/core/settings_path.h"
+#include "app/designer_capture_port.h"
 #include "app/instance/single_instance.h"
 #include "app/ui/about_box.h"
 #include "app/ui/picture_window.h"
 #include "app/ui/program_files.h"
 #include "app/ui/startup_notice.h"
 #include "app/ui/termination_signals.h"
+#include "capture/capture_system.h"
 #include "platform/sane/scanner.h"
 #include "presentation/designer/designer_icons.h"
 #include "presentation/designer/designer_window.h"
+#include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"
 
 #include <QApplication>
@@ -52,6 +55,13 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
                                              helpFilePath(), tray});
+    // Made after the designer so that it goes first, giving the hot keys back while the
+    // designer still exists.
+    DesignerCapturePort capturePort(designer, dialogs);
+    CaptureSystem capture(capturePort);
+    QObject::connect(&designer, &DesignerWindow::captureRequested, &capture, &CaptureSystem::run);
+    designer.setCaptureAvailable(true);
+    designer.optionsPage()->setHotKeyStatus(capture.hotKeySummary());
     QObject::connect(&instance, &SingleInstance::activationRequested, &designer,
                      &DesignerWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,

@@ -191,6 +191,26 @@ TEST_F(DesignerDesktopTest, AcquireScansFromTheSaneTestDevice) {
     desktop.stop(program);
 }
 
+TEST_F(DesignerDesktopTest, PrintScreenCapturesTheDesktopWhileTheDesignerStaysHidden) {
+    skipNotice();
+    const pid_t program = startDesigner();
+    waitForTrayIcon();
+    ASSERT_FALSE(designerVisible());
+    desktop.run({"xdotool", "key", "Print"});
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(designerVisible()) << "a capture from the notification area showed the designer";
+
+    doubleClickIcon();
+    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    ASSERT_EQ(saveAndCount("printscreen.pvs"), 1);
+    auto index = ReadPresentationIndex(home / "printscreen.pvs");
+    ASSERT_TRUE(index.ok());
+    // The 1280 x 900 screen, shrunk into the default 800 x 600 slide.
+    EXPECT_EQ(index->slides.at(0).width, 800);
+    EXPECT_EQ(index->slides.at(0).height, 563);
+    desktop.stop(program);
+}
+
 TEST_F(DesignerDesktopTest, ThreeSlidesFromTheAddDialog) {
     skipNotice();
     const std::uint8_t shades[] = {40, 120, 200};

@@ -1,12 +1,9 @@
 #pragma once
 
+// The capture kinds travel through queued signals between the designer and the capture system.
+
+#include "capture/capture_kinds.h"
+
 #include <QMetaType>
-
-namespace parvello {
-
-// The five kinds of screen capture the designer offers.
-enum class CaptureKind { Area, FixedArea, Object, ActiveWindow, Desktop };
-
-} // namespace parvello
 
 Q_DECLARE_METATYPE(parvello::CaptureKind)

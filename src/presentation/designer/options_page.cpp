@@ -41,6 +41,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     nameControl(rdcapt, "rdcapt", rdcapt->title());
     rdcapt->setItemIndex(3);
     page->addWidget(rdcapt);
+    lhotkeys = new QLabel(this);
+    lhotkeys->setObjectName(QStringLiteral("lhotkeys"));
+    lhotkeys->setAccessibleName(tr("Hot keys"));
+    lhotkeys->setWordWrap(true);
+    lhotkeys->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    lhotkeys->hide();
+    page->addWidget(lhotkeys);
 
     gr = new QGroupBox(tr("Current Selected Area"), this);
     nameControl(gr, "gr", gr->title());
@@ -59,6 +66,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     area->addWidget(spheight, 1, 3);
     page->addWidget(gr);
     page->addStretch();
+}
+
+void OptionsPage::setHotKeyStatus(const QString& text) {
+    lhotkeys->setText(text);
+    lhotkeys->setAccessibleDescription(text);
+    lhotkeys->setVisible(!text.isEmpty());
 }
 
 } // namespace parvello

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QLabel;
 class QSpinBox;
 
 namespace parvello {
@@ -18,11 +19,16 @@ class OptionsPage : public QWidget {
 public:
     explicit OptionsPage(QWidget* parent = nullptr);
 
+    // Says which of PrintScreen and Alt+PrintScreen the program holds, so that a user whose key
+    // does nothing can see why.
+    void setHotKeyStatus(const QString& text);
+
     QGroupBox* GroupBox1;
     QSpinBox* spcol;
     QSpinBox* sprow;
     RadioGroup* rdfit;
     RadioGroup* rdcapt;
+    QLabel* lhotkeys;
     QGroupBox* gr;
     QSpinBox* spleft;
     QSpinBox* sptop;

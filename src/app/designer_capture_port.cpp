@@ -1,0 +1,68 @@
+#include "app/designer_capture_port.h"
+
+#include "presentation/designer/designer_dialogs.h"
+#include "presentation/designer/designer_window.h"
+#include "presentation/designer/options_page.h"
+#include "presentation/designer/radio_group.h"
+
+#include <QSpinBox>
+#include <utility>
+
+namespace parvello {
+
+DesignerCapturePort::DesignerCapturePort(DesignerWindow& designer, DesignerDialogs& dialogs)
+    : m_designer(designer), m_dialogs(dialogs) {}
+
+bool DesignerCapturePort::isDesignerVisible() const {
+    return m_designer.isVisible() && !m_designer.isMinimized();
+}
+
+void DesignerCapturePort::minimizeApplication() {
+    m_designer.showMinimized();
+}
+
+void DesignerCapturePort::restoreApplication() {
+    m_designer.showNormal();
+    m_designer.raise();
+    m_designer.activateWindow();
+}
+
+bool DesignerCapturePort::isSlideListLocked() const {
+    // Open, save and adding files work through the list; a capture then waits for nothing and
+    // is refused rather than taken and lost.
+    return m_designer.isBusy();
+}
+
+int DesignerCapturePort::printScreenChoice() const {
+    return m_designer.optionsPage()->rdcapt->itemIndex();
+}
+
+RememberedArea DesignerCapturePort::rememberedArea() const {
+    const OptionsPage* page = m_designer.optionsPage();
+    return {page->spleft->value(), page->sptop->value(), page->spwidth->value(),
+            page->spheight->value()};
+}
+
+void DesignerCapturePort::setRememberedArea(const RememberedArea& area) {
+    OptionsPage* page = m_designer.optionsPage();
+    page->spleft->setValue(area.left);
+    page->sptop->setValue(area.top);
+    page->spwidth->setValue(area.width);
+    page->spheight->setValue(area.height);
+}
+
+void DesignerCapturePort::addSlideFromBitmap(Picture picture) {
+    m_designer.addPicture(std::move(picture));
+}
+
+void DesignerCapturePort::addSlideFromView(Picture picture) {
+    // Every capture shows its new slide on the "Slide" page, which is also the slide that the
+    // page's edits then change.
+    m_designer.addPicture(std::move(picture));
+}
+
+void DesignerCapturePort::showCaptureError(const std::string& message) {
+    m_dialogs.error(&m_designer, QString::fromStdString(message));
+}
+
+} // namespace parvello
