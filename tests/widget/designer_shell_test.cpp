@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -137,6 +138,30 @@ TEST_F(DesignerShellTest, AnyWindowBroughtBackFromTheTaskBarBringsTheDesigner) {
     other.show();
     other.setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(designer().isVisible());
+}
+
+TEST_F(DesignerShellTest, FunctionKeysCaptureOnReleaseFromAnyControl) {
+    designer().show();
+    QApplication::setActiveWindow(&designer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer()));
+    std::vector<CaptureKind> requested;
+    QObject::connect(&designer(), &DesignerWindow::captureRequested,
+                     [&](CaptureKind kind) { requested.push_back(kind); });
+    designer().setCaptureAvailable(true);
+    auto* label = child<QLineEdit>("Edit4");
+    label->setFocus();
+
+    QTest::keyPress(label, Qt::Key_F2);
+    EXPECT_TRUE(requested.empty()) << "a capture started on the key's press";
+    QTest::keyRelease(label, Qt::Key_F2);
+    QTest::keyClick(label, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(label, Qt::Key_F4);
+    QTest::keyClick(label, Qt::Key_F4, Qt::ControlModifier);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(label, &repeated);
+    EXPECT_EQ(requested, (std::vector<CaptureKind>{CaptureKind::Area, CaptureKind::FixedArea,
+                                                   CaptureKind::Object}));
+    EXPECT_TRUE(label->text().isEmpty());
 }
 
 TEST_F(DesignerShellTest, AltXEndsTheProgramFromAnyControl) {

@@ -1,6 +1,7 @@
 #include "presentation/designer/designer_window.h"
 
 #include "app/core/designer_settings.h"
+#include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
@@ -152,16 +153,11 @@ void DesignerWindow::connectCommands() {
     // The keys act wherever the focus is in the window, as the captions promise.
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
     connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
-    const std::pair<Qt::Key, CaptureKind> captureKeys[] = {{Qt::Key_F2, CaptureKind::Area},
-                                                           {Qt::Key_F3, CaptureKind::FixedArea},
-                                                           {Qt::Key_F4, CaptureKind::Object}};
-    for (const auto& [key, kind] : captureKeys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, kind = kind] {
-            if (m_captureAvailable && !isBusy())
-                emit captureRequested(kind);
-        });
-    }
+    auto* captureKeys = new CaptureKeys(this);
+    connect(captureKeys, &CaptureKeys::captureKeyReleased, this, [this](CaptureKind kind) {
+        if (m_captureAvailable && !isBusy())
+            emit captureRequested(kind);
+    });
 
     connect(mv->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
