@@ -1,9 +1,9 @@
 // The program's entry: a picture file on the command line opens it in the editor; without one
 // the program runs as the designer, once per user, waiting in the notification area.
 
-#include "app/core/designer_settings.h"
-#include "app/core/ini_file.h"
-#include "app/core/settings_path.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings_path.h"
 #include "app/designer_capture_port.h"
 #include "app/instance/single_instance.h"
 #include "app/ui/about_box.h"
@@ -13,7 +13,7 @@
 #include "app/ui/termination_signals.h"
 #include "capture/capture_system.h"
 #include "platform/sane/scanner.h"
-#include "presentation/designer/designer_icons.h"
+#include "ui/icons.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"

@@ -1,6 +1,6 @@
 #include "capture/capture_the_object.h"
 
-#include "capture/picture_qimage.h"
+#include "ui/picture_view_image.h"
 #include "capture/pointing_hand_cursor.h"
 
 #include <QPaintEvent>

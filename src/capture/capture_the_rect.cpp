@@ -1,7 +1,7 @@
 #include "capture/capture_the_rect.h"
 
 #include "capture/picture_crop.h"
-#include "capture/picture_qimage.h"
+#include "ui/picture_view_image.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

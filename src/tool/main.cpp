@@ -1,6 +1,6 @@
 // parvello-tool: makes, lists and unpacks presentations from the command line.
 
-#include "app/core/version.h"
+#include "settings/version.h"
 #include "tool/commands.h"
 
 #include <algorithm>

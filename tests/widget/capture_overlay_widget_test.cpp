@@ -3,7 +3,7 @@
 #include "capture/capture_the_rect.h"
 #include "capture/frame_pattern.h"
 #include "capture/picture_crop.h"
-#include "capture/picture_qimage.h"
+#include "ui/picture_view_image.h"
 #include "capture/pointing_hand_cursor.h"
 #include "capture/unavailable_platform.h"
 

@@ -3,7 +3,7 @@
 // A designer on a settings file of its own in a temporary folder, with scripted dialogs and
 // picture files written by the program's own codecs.
 
-#include "app/core/ini_file.h"
+#include "settings/ini_file.h"
 #include "fake_dialogs.h"
 #include "imaging/codec.h"
 #include "presentation/designer/designer_window.h"

@@ -1,4 +1,4 @@
-#include "app/core/designer_settings.h"
+#include "settings/designer_settings.h"
 #include "designer_fixture.h"
 #include "presentation/designer/colour_button.h"
 #include "presentation/designer/radio_group.h"

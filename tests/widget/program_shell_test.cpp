@@ -1,5 +1,5 @@
-#include "app/core/designer_settings.h"
-#include "app/core/ini_file.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
 #include "app/ui/about_box.h"
 #include "app/ui/picture_window.h"
 #include "app/ui/startup_notice.h"

@@ -1,7 +1,7 @@
 #include "app/ui/about_box.h"
 
-#include "app/core/version.h"
-#include "presentation/designer/designer_icons.h"
+#include "settings/version.h"
+#include "ui/icons.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/ui/picture_window.h"
 
 #include "imaging/codec.h"
-#include "presentation/designer/designer_icons.h"
-#include "presentation/designer/picture_image.h"
+#include "ui/icons.h"
+#include "ui/picture_image.h"
 
 #include <QFileInfo>
 #include <QLabel>

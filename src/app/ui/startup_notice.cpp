@@ -1,7 +1,7 @@
 #include "app/ui/startup_notice.h"
 
-#include "app/core/designer_settings.h"
-#include "presentation/designer/designer_icons.h"
+#include "settings/designer_settings.h"
+#include "ui/icons.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // `ColorBtn1`: a button that shows the active colour and applies it when pressed; its drop-down
 // offers "Automatic" (the button face), the sixteen standard colours and "&Other colors...".
 
-#include "app/core/colour.h"
+#include "settings/colour.h"
 
 #include <QColor>
 #include <QToolButton>

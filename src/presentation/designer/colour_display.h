@@ -3,7 +3,7 @@
 // Settings-file colours on screen. The button face is the desktop's own, so "Automatic" matches
 // the window around it; every other colour is what the settings value says.
 
-#include "app/core/colour.h"
+#include "settings/colour.h"
 
 #include <QColor>
 

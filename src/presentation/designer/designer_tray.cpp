@@ -1,6 +1,6 @@
 #include "presentation/designer/designer_tray.h"
 
-#include "presentation/designer/designer_icons.h"
+#include "ui/icons.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,8 +3,8 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
-#include "app/core/colour.h"
-#include "app/core/ini_file.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"

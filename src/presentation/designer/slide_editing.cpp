@@ -1,6 +1,6 @@
 #include "presentation/designer/slide_editing.h"
 
-#include "presentation/designer/picture_image.h"
+#include "ui/picture_image.h"
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"

@@ -1,6 +1,6 @@
 #include "presentation/designer/slide_list_model.h"
 
-#include "presentation/designer/picture_image.h"
+#include "ui/picture_image.h"
 
 #include <utility>
 

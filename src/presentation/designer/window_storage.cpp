@@ -1,6 +1,6 @@
 #include "presentation/designer/window_storage.h"
 
-#include "app/core/typed_settings.h"
+#include "settings/typed_settings.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -5,7 +5,7 @@
 // program ends, but only in a run in which the window was shown at all: a run that stayed in the
 // notification area has nothing of its own to keep.
 
-#include "app/core/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <QString>
 #include <functional>

@@ -1,10 +1,10 @@
 // Arbitrary bytes as a settings file: reading must not crash, the text must survive untouched,
 // and a stored key must read back without disturbing any other key.
 
-#include "app/core/ascii_text.h"
-#include "app/core/colour.h"
-#include "app/core/ini_document.h"
-#include "app/core/settings_values.h"
+#include "settings/ascii_text.h"
+#include "settings/colour.h"
+#include "settings/ini_document.h"
+#include "settings/settings_values.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/core/designer_settings.h"
+#include "settings/designer_settings.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>

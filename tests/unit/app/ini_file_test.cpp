@@ -1,4 +1,4 @@
-#include "app/core/ini_file.h"
+#include "settings/ini_file.h"
 #include "as_other_user.h"
 #include "support/temp_dir.h"
 

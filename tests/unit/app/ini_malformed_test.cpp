@@ -1,5 +1,5 @@
-#include "app/core/designer_settings.h"
-#include "app/core/ini_document.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_document.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/core/settings_path.h"
+#include "settings/settings_path.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>

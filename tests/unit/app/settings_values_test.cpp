@@ -1,5 +1,5 @@
-#include "app/core/colour.h"
-#include "app/core/settings_values.h"
+#include "settings/colour.h"
+#include "settings/settings_values.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // parvello-tool as its users run it: a separate process with files and an exit status.
 
-#include "app/core/version.h"
+#include "settings/version.h"
 #include "damaged_files.h"
 #include "presentation/core/presentation_file.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "presentation/designer/picture_image.h"
+#include "ui/picture_image.h"
 
 #include <QPainter>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "app/core/ini_document.h"
+#include "settings/ini_document.h"
 
-#include "app/core/ascii_text.h"
+#include "settings/ascii_text.h"
 
 namespace parvello {
 

@@ -1,4 +1,4 @@
-#include "app/core/settings_values.h"
+#include "settings/settings_values.h"
 
 namespace parvello {
 

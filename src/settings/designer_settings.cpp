@@ -1,6 +1,6 @@
-#include "app/core/designer_settings.h"
+#include "settings/designer_settings.h"
 
-#include "app/core/typed_settings.h"
+#include "settings/typed_settings.h"
 
 #include <algorithm>
 

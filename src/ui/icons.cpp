@@ -1,4 +1,4 @@
-#include "presentation/designer/designer_icons.h"
+#include "ui/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,8 +3,8 @@
 // Integer, boolean and colour values in a settings file, in the file's text forms. A value that
 // is missing or does not convert reads as the caller's default.
 
-#include "app/core/colour.h"
-#include "app/core/ini_file.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <cstdint>
 #include <string_view>

@@ -5,7 +5,7 @@
 // file, section or key reads as the caller's default; the first write creates the file and any
 // missing folders above it.
 
-#include "app/core/ini_document.h"
+#include "settings/ini_document.h"
 #include "imaging/result.h"
 
 #include <cstdint>

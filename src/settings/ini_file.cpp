@@ -1,4 +1,4 @@
-#include "app/core/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

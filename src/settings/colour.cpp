@@ -1,7 +1,7 @@
-#include "app/core/colour.h"
+#include "settings/colour.h"
 
-#include "app/core/ascii_text.h"
-#include "app/core/settings_values.h"
+#include "settings/ascii_text.h"
+#include "settings/settings_values.h"
 
 #include <array>
 #include <cstdio>

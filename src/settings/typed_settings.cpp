@@ -1,6 +1,6 @@
-#include "app/core/typed_settings.h"
+#include "settings/typed_settings.h"
 
-#include "app/core/settings_values.h"
+#include "settings/settings_values.h"
 
 namespace parvello {
 

@@ -1,4 +1,4 @@
-#include "app/core/settings_path.h"
+#include "settings/settings_path.h"
 
 #include <cstdlib>
 #include <pwd.h>

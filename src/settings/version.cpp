@@ -1,4 +1,4 @@
-#include "app/core/version.h"
+#include "settings/version.h"
 
 namespace parvello {
 

@@ -1,4 +1,4 @@
-#include "capture/picture_qimage.h"
+#include "ui/picture_view_image.h"
 
 #include <cassert>
 

@@ -3,8 +3,8 @@
 // The designer's own keys in the settings file. The key names, their order and their text forms
 // are what existing settings files hold; do not rename or reorder them.
 
-#include "app/core/colour.h"
-#include "app/core/ini_file.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <cstdint>
 #include <string>
