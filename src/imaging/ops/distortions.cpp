@@ -1,0 +1,138 @@
+#include "imaging/ops/distortions.h"
+
+#include "imaging/ops/effect_support.h"
+#include "imaging/ops/luminance.h"
+#include "imaging/ops/parallel_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace parvello {
+
+namespace {
+
+int mirrored(int i, int size) {
+    if (size == 1)
+        return 0;
+    const int period = 2 * size - 2;
+    i %= period;
+    if (i < 0)
+        i += period;
+    return i < size ? i : period - i;
+}
+
+// Blends the four source pixels around (fx, fy) into `out`; positions beyond the edge repeat
+// the edge, or mirror it when `reflective`.
+void sampleBilinear(const Picture& src, float fx, float fy, bool reflective, std::uint8_t* out) {
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const int wx = static_cast<int>((fx - x0) * 256);
+    const int wy = static_cast<int>((fy - y0) * 256);
+    const auto place = [&](int i, int size) {
+        return reflective ? mirrored(i, size) : std::clamp(i, 0, size - 1);
+    };
+    const int xa = place(x0, src.width()) * 3;
+    const int xb = place(x0 + 1, src.width()) * 3;
+    const std::uint8_t* top = src.row(place(y0, src.height()));
+    const std::uint8_t* bottom = src.row(place(y0 + 1, src.height()));
+    for (int c = 0; c < 3; ++c) {
+        const int upper = top[xa + c] * (256 - wx) + top[xb + c] * wx;
+        const int lower = bottom[xa + c] * (256 - wx) + bottom[xb + c] * wx;
+        out[c] = static_cast<std::uint8_t>((upper * (256 - wy) + lower * wy + 32768) >> 16);
+    }
+}
+
+// dst(x, y) = src at where(x, y), blended.
+template <typename Where>
+void remap(const Picture& src, Picture& dst, bool reflective, Where where) {
+    prepareEffectOutput(src, dst);
+    forEachRowBand(src.height(), DefaultOpThreads, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* d = dst.row(y);
+            for (int x = 0; x < src.width(); ++x) {
+                const auto [fx, fy] = where(x, y);
+                sampleBilinear(src, fx, fy, reflective, d + x * 3);
+            }
+        }
+    });
+}
+
+} // namespace
+
+void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params) {
+    const int width = src.width();
+    const int height = src.height();
+    std::vector<std::uint8_t> relief(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = src.row(y);
+        for (int x = 0; x < width; ++x, s += 3)
+            relief[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(luminance(s[0], s[1], s[2]));
+    }
+    const double azimuth = params.azimuth * std::numbers::pi / 180;
+    const double elevation = std::clamp(params.elevation, 1, 90) * std::numbers::pi / 180;
+    // Light direction with y pointing down, as rows run.
+    const float lx = static_cast<float>(std::cos(azimuth) * std::cos(elevation));
+    const float ly = static_cast<float>(-std::sin(azimuth) * std::cos(elevation));
+    const float lz = static_cast<float>(std::sin(elevation));
+    const float depth = std::clamp(params.depth, 1, 20) / 32.0f;
+    prepareEffectOutput(src, dst);
+    const auto at = [&](int x, int y) -> float {
+        return relief[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width +
+                      std::clamp(x, 0, width - 1)];
+    };
+    forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* s = src.row(y);
+            std::uint8_t* d = dst.row(y);
+            for (int x = 0; x < width; ++x) {
+                // Sobel slopes of the relief.
+                const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
+                                 (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
+                const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
+                                 (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
+                const float nx = -gx * depth, ny = -gy * depth;
+                const float shade =
+                    std::max(0.0f, nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1) / lz;
+                for (int c = 0; c < 3; ++c)
+                    d[x * 3 + c] = clampToByte(s[x * 3 + c] * shade);
+            }
+        }
+    });
+}
+
+void applyLens(const Picture& src, Picture& dst, const LensParams& params) {
+    const float cx = params.centreX < 0 ? src.width() / 2.0f : static_cast<float>(params.centreX);
+    const float cy = params.centreY < 0 ? src.height() / 2.0f : static_cast<float>(params.centreY);
+    const float radius = params.radius > 0 ? static_cast<float>(params.radius)
+                                           : std::min(src.width(), src.height()) / 2.0f;
+    const float power = static_cast<float>(std::clamp(params.refraction, 1.0, 10.0)) - 1;
+    remap(src, dst, false, [&](int x, int y) {
+        const float dx = x - cx, dy = y - cy;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d >= radius || d == 0)
+            return std::pair{static_cast<float>(x), static_cast<float>(y)};
+        // Inside, a point at distance d shows what lies at radius (d / radius)^refraction.
+        const float pull = std::pow(d / radius, power);
+        return std::pair{cx + dx * pull, cy + dy * pull};
+    });
+}
+
+void applyWave(const Picture& src, Picture& dst, const WaveParams& params) {
+    const float step = 2 * std::numbers::pi_v<float> / std::max(1, params.wavelength);
+    const float phase = params.phase * std::numbers::pi_v<float> / 180;
+    const float amplitude = static_cast<float>(params.amplitude);
+    std::vector<float> across(static_cast<std::size_t>(src.width()));
+    for (int x = 0; x < src.width(); ++x)
+        across[x] = amplitude * std::sin(x * step + phase);
+    std::vector<float> down(static_cast<std::size_t>(src.height()));
+    for (int y = 0; y < src.height(); ++y)
+        down[y] = amplitude * std::sin(y * step + phase);
+    remap(src, dst, params.reflective, [&](int x, int y) {
+        return std::pair{x + down[y], y + across[x]};
+    });
+}
+
+} // namespace parvello
