@@ -12,10 +12,11 @@ int wholeNumberOrZero(std::string_view text) {
     if (first == std::string_view::npos)
         return 0;
     text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
-        return 0;
+        if (text.empty() || text.front() == '-')
+            return 0;
+    }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc{} && end == text.data() + text.size() ? value : 0;
