@@ -30,6 +30,13 @@ void sampleBilinear(const Picture& src, float fx, float fy, bool reflective, std
     const int y0 = static_cast<int>(std::floor(fy));
     const int wx = static_cast<int>((fx - x0) * 256);
     const int wy = static_cast<int>((fy - y0) * 256);
+    if (wx == 0 && wy == 0 && x0 >= 0 && y0 >= 0 && x0 < src.width() && y0 < src.height()) {
+        const std::uint8_t* p = src.row(y0) + x0 * 3;
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+        return;
+    }
     const auto place = [&](int i, int size) {
         return reflective ? mirrored(i, size) : std::clamp(i, 0, size - 1);
     };
@@ -64,13 +71,22 @@ void remap(const Picture& src, Picture& dst, bool reflective, Where where) {
 void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params) {
     const int width = src.width();
     const int height = src.height();
-    std::vector<std::uint8_t> relief(static_cast<std::size_t>(width) * height);
+    // The luminance with the edge repeated one pixel all round, so the slopes need no checks.
+    const int padded = width + 2;
+    std::vector<std::int16_t> relief(static_cast<std::size_t>(padded) * (height + 2));
+    const auto at = [&](int x, int y) -> std::int16_t& {
+        return relief[static_cast<std::size_t>(y + 1) * padded + (x + 1)];
+    };
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = src.row(y);
         for (int x = 0; x < width; ++x, s += 3)
-            relief[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint8_t>(luminance(s[0], s[1], s[2]));
+            at(x, y) = static_cast<std::int16_t>(luminance(s[0], s[1], s[2]));
+        at(-1, y) = at(0, y);
+        at(width, y) = at(width - 1, y);
     }
+    std::copy_n(&at(-1, 0), padded, &at(-1, -1));
+    std::copy_n(&at(-1, height - 1), padded, &at(-1, height));
+
     const double azimuth = params.azimuth * std::numbers::pi / 180;
     const double elevation = std::clamp(params.elevation, 1, 90) * std::numbers::pi / 180;
     // Light direction with y pointing down, as rows run.
@@ -79,20 +95,25 @@ void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params)
     const float lz = static_cast<float>(std::sin(elevation));
     const float depth = std::clamp(params.depth, 1, 20) / 32.0f;
     prepareEffectOutput(src, dst);
-    const auto at = [&](int x, int y) -> float {
-        return relief[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width +
-                      std::clamp(x, 0, width - 1)];
-    };
     forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
+            const std::int16_t* up = &at(0, y - 1);
+            const std::int16_t* mid = &at(0, y);
+            const std::int16_t* down = &at(0, y + 1);
             const std::uint8_t* s = src.row(y);
             std::uint8_t* d = dst.row(y);
             for (int x = 0; x < width; ++x) {
                 // Sobel slopes of the relief.
-                const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
-                                 (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
-                const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
-                                 (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
+                const int gx = (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) -
+                               (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+                const int gy =
+                    (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+                if (gx == 0 && gy == 0) {
+                    d[x * 3] = s[x * 3];
+                    d[x * 3 + 1] = s[x * 3 + 1];
+                    d[x * 3 + 2] = s[x * 3 + 2];
+                    continue;
+                }
                 const float nx = -gx * depth, ny = -gy * depth;
                 const float shade =
                     std::max(0.0f, nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1) / lz;

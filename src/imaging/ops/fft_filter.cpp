@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <fftw3.h>
 #include <mutex>
 
@@ -72,20 +71,6 @@ struct FftFilter::State {
             return Error{"The frequency transform could not be planned."};
         return Status::success();
     }
-
-    // The stored cell of frequency (kx, ky), which may lie in the half FFTW leaves out.
-    std::complex<float> cell(int channel, int kx, int ky) const {
-        const bool mirrored = kx < 0 || kx >= halfWidth;
-        int column = ((kx % width) + width) % width;
-        int row = ((ky % height) + height) % height;
-        if (mirrored) {
-            column = (width - column) % width;
-            row = (height - row) % height;
-        }
-        const fftwf_complex& v =
-            spectra[channel][static_cast<std::size_t>(row) * halfWidth + column];
-        return {v[0], mirrored ? -v[1] : v[1]};
-    }
 };
 
 FftFilter::FftFilter() : m_state(std::make_unique<State>()) {}
@@ -115,27 +100,33 @@ Status FftFilter::analyse(const Picture& src) {
         },
         1);
 
-    // Log magnitudes, centred, scaled so the strongest (the mean colour) is white.
-    std::vector<float> magnitude(static_cast<std::size_t>(s.width) * s.height);
+    // Log magnitudes of the stored cells, then placed centred, scaled so that the strongest (the
+    // mean colour) is white.
+    const auto cells = static_cast<std::size_t>(s.height) * s.halfWidth;
+    std::vector<float> magnitude(cells);
     float strongest = 0;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const int kx = x - s.width / 2;
-            const int ky = y - s.height / 2;
-            float sum = 0;
-            for (int c = 0; c < 3; ++c)
-                sum += std::abs(s.cell(c, kx, ky));
-            const float m = std::log1p(sum / 3);
-            magnitude[static_cast<std::size_t>(y) * s.width + x] = m;
-            strongest = std::max(strongest, m);
-        }
+    for (std::size_t i = 0; i < cells; ++i) {
+        float sum = 0;
+        for (int c = 0; c < 3; ++c)
+            sum += std::sqrt(s.spectra[c][i][0] * s.spectra[c][i][0] +
+                             s.spectra[c][i][1] * s.spectra[c][i][1]);
+        magnitude[i] = std::log1p(sum / 3);
+        strongest = std::max(strongest, magnitude[i]);
+    }
+    const float scale = strongest > 0 ? 255 / strongest : 0;
     s.spectrum.reset(s.width, s.height);
     for (int y = 0; y < s.height; ++y) {
+        const int ky = y - s.height / 2;
+        const int row = (ky + s.height) % s.height;
+        const int mirrorRow = (s.height - row) % s.height;
         std::uint8_t* d = s.spectrum.row(y);
         for (int x = 0; x < s.width; ++x) {
-            const float m = magnitude[static_cast<std::size_t>(y) * s.width + x];
-            d[x * 3] = d[x * 3 + 1] = d[x * 3 + 2] =
-                clampToByte(strongest > 0 ? m / strongest * 255 : 0);
+            const int kx = x - s.width / 2;
+            // Frequencies FFTW leaves out are the mirrors of stored ones.
+            const std::size_t i = kx >= 0
+                                      ? static_cast<std::size_t>(row) * s.halfWidth + kx
+                                      : static_cast<std::size_t>(mirrorRow) * s.halfWidth + (-kx);
+            d[x * 3] = d[x * 3 + 1] = d[x * 3 + 2] = clampToByte(magnitude[i] * scale);
         }
     }
     return Status::success();

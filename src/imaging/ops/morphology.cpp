@@ -4,30 +4,31 @@
 #include "imaging/ops/parallel_rows.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace parvello {
 
 namespace {
 
 // One pass of a square window as a row pass and a column pass (min and max are separable).
-template <typename Pick> void windowPass(const Picture& src, Picture& dst, int radius, Pick pick) {
+template <typename Pick>
+void windowPass(const Picture& src, Picture& dst, Picture& rows, int radius, Pick pick) {
     const int width = src.width();
     const int height = src.height();
-    Picture rows(width, height);
+    rows.reset(width, height);
     forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = src.row(y);
             std::uint8_t* d = rows.row(y);
-            for (int x = 0; x < width; ++x) {
-                const int from = std::max(0, x - radius) * 3;
-                const int to = std::min(width - 1, x + radius) * 3;
-                for (int c = 0; c < 3; ++c) {
-                    std::uint8_t v = s[from + c];
-                    for (int i = from + 3 + c; i <= to + c; i += 3)
-                        v = pick(v, s[i]);
-                    d[x * 3 + c] = v;
-                }
+            const int bytes = width * 3;
+            std::copy(s, s + bytes, d);
+            // Neighbours at distance k are k pixels (3 k bytes) away; the window stops at the
+            // edges.
+            for (int k = 1; k <= radius && k < width; ++k) {
+                const int shift = 3 * k;
+                for (int i = 0; i < bytes - shift; ++i)
+                    d[i] = pick(d[i], s[i + shift]);
+                for (int i = shift; i < bytes; ++i)
+                    d[i] = pick(d[i], s[i - shift]);
             }
         }
     });
@@ -48,32 +49,34 @@ template <typename Pick> void windowPass(const Picture& src, Picture& dst, int r
     });
 }
 
-std::uint8_t smaller(std::uint8_t a, std::uint8_t b) {
-    return std::min(a, b);
-}
-std::uint8_t larger(std::uint8_t a, std::uint8_t b) {
-    return std::max(a, b);
-}
+struct Smaller {
+    std::uint8_t operator()(std::uint8_t a, std::uint8_t b) const { return std::min(a, b); }
+};
+struct Larger {
+    std::uint8_t operator()(std::uint8_t a, std::uint8_t b) const { return std::max(a, b); }
+};
 
 } // namespace
 
 void applyMorphology(const Picture& src, Picture& dst, const MorphParams& params) {
     const int radius = std::clamp(params.windowSize, 3, 15) / 2;
-    Picture between;
+    // Kept by the calling thread so that a live preview does not take fresh memory each time.
+    thread_local Picture rows;
+    thread_local Picture between;
     switch (params.operation) {
     case MorphOperation::Erode:
-        windowPass(src, dst, radius, smaller);
+        windowPass(src, dst, rows, radius, Smaller{});
         break;
     case MorphOperation::Dilate:
-        windowPass(src, dst, radius, larger);
+        windowPass(src, dst, rows, radius, Larger{});
         break;
     case MorphOperation::Open:
-        windowPass(src, between, radius, smaller);
-        windowPass(between, dst, radius, larger);
+        windowPass(src, between, rows, radius, Smaller{});
+        windowPass(between, dst, rows, radius, Larger{});
         break;
     case MorphOperation::Close:
-        windowPass(src, between, radius, larger);
-        windowPass(between, dst, radius, smaller);
+        windowPass(src, between, rows, radius, Larger{});
+        windowPass(between, dst, rows, radius, Smaller{});
         break;
     }
 }

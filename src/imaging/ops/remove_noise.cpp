@@ -3,6 +3,7 @@
 #include "imaging/ops/parallel_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace parvello {
@@ -71,28 +72,35 @@ void smoothColourSpecks(Picture& picture, const PixelArea& a, int passes) {
     if (a.width < 3 || a.height < 3)
         return;
     Picture before;
-    for (int pass = 0; pass < passes; ++pass) {
+    std::atomic<bool> changed = true;
+    // A pass that changes nothing leaves every later pass nothing to do.
+    for (int pass = 0; pass < passes && changed; ++pass) {
+        changed = false;
         before = picture;
         // The area's border pixels lack some neighbours and stay as they are.
         forEachRowBand(a.height - 2, DefaultOpThreads, [&](int b0, int b1) {
+            bool bandChanged = false;
             for (int y = a.y + 1 + b0; y < a.y + 1 + b1; ++y) {
                 const std::uint8_t* rows[3] = {before.row(y - 1), before.row(y), before.row(y + 1)};
                 std::uint8_t* out = picture.row(y);
-                for (int x = a.x + 1; x < a.x + a.width - 1; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        int low = 255, high = 0;
-                        for (int dy = 0; dy < 3; ++dy)
-                            for (int dx = -1; dx <= 1; ++dx) {
-                                if (dy == 1 && dx == 0)
-                                    continue;
-                                const int v = rows[dy][(x + dx) * 3 + c];
-                                low = std::min(low, v);
-                                high = std::max(high, v);
-                            }
-                        const int v = rows[1][x * 3 + c];
-                        out[x * 3 + c] = static_cast<std::uint8_t>(std::clamp(v, low, high));
-                    }
+                // Byte by byte: the same channel of the neighbours is 3 bytes away.
+                const std::uint8_t* up = rows[0];
+                const std::uint8_t* mid = rows[1];
+                const std::uint8_t* down = rows[2];
+                for (int i = (a.x + 1) * 3; i < (a.x + a.width - 1) * 3; ++i) {
+                    const std::uint8_t low =
+                        std::min({up[i - 3], up[i], up[i + 3], mid[i - 3], mid[i + 3], down[i - 3],
+                                  down[i], down[i + 3]});
+                    const std::uint8_t high =
+                        std::max({up[i - 3], up[i], up[i + 3], mid[i - 3], mid[i + 3], down[i - 3],
+                                  down[i], down[i + 3]});
+                    const std::uint8_t v = std::clamp(mid[i], low, high);
+                    bandChanged |= v != mid[i];
+                    out[i] = v;
+                }
             }
+            if (bandChanged)
+                changed = true;
         });
     }
 }

@@ -79,11 +79,21 @@ void shearRows(const Picture& in, Picture& out, double slope, Antialias antialia
             const auto channel = [&](int x, int c) -> int {
                 return x >= 0 && x < in.width() ? src[x * 3 + c] : bg[c];
             };
-            for (int x = 0; x < out.width(); ++x) {
+            // Where both source pixels lie inside the row no checks are needed.
+            const int inside0 = std::clamp(-s.index, 0, out.width());
+            const int inside1 = std::clamp(in.width() - 1 - s.index, inside0, out.width());
+            const auto edge = [&](int x) {
                 const int sx = x + s.index;
                 for (int c = 0; c < 3; ++c)
                     dst[x * 3 + c] = blend(channel(sx, c), channel(sx + 1, c), s.weight);
-            }
+            };
+            for (int x = 0; x < inside0; ++x)
+                edge(x);
+            const std::uint8_t* a = src + (inside0 + s.index) * 3;
+            for (int i = inside0 * 3; i < inside1 * 3; ++i, ++a)
+                dst[i] = blend(a[0], a[3], s.weight);
+            for (int x = inside1; x < out.width(); ++x)
+                edge(x);
         }
     });
 }

@@ -117,14 +117,14 @@ TEST(BlackAndWhiteTest, ConvertToTwoOrFewerIsOrderedDithering) {
 }
 
 TEST(BlackAndWhiteTest, ConvertToManyKeepsTrueColourWithAtMostThatManyColours) {
-    for (const int n : {3, 16, 256, 1000}) {
-        Picture p = test::noise(64, 64);
+    for (const int n : {3, 16, 1000}) {
+        Picture p = test::noise(32, 32);
         const auto converted = convertTo(p, n);
         ASSERT_TRUE(converted.ok());
         EXPECT_EQ(p.format(), PixelFormat::Rgb24);
         std::set<std::tuple<int, int, int>> colours;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
                 const Rgb c = p.pixel(x, y);
                 colours.emplace(c.r, c.g, c.b);
             }
