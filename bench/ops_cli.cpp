@@ -1,7 +1,9 @@
 // parvello_ops IN.ppm [REPEAT [NAME]]
 //
 // Times each of the editor's picture operations and effect computations on a PPM picture and
-// prints one line per operation: its name and the best wall time of REPEAT runs in milliseconds.
+// prints one line per operation: its name, the best wall time of REPEAT runs and the processor
+// time of all threads in that run, in milliseconds (on a busy machine the processor time shows
+// the work better than the wall time).
 // In-place operations work on a fresh copy each run; making the copy is not timed. With NAME
 // only that operation runs. compare_ops.sh sets the figures beside ImageMagick's.
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +32,12 @@
 using namespace parvello;
 
 namespace {
+
+double processorMs() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+}
 
 struct Operation {
     std::string name;
@@ -125,16 +134,21 @@ int main(int argc, char** argv) {
     for (const Operation& op : operations(fft)) {
         if (!only.empty() && op.name != only)
             continue;
-        double best = 1e300;
+        double bestWall = 1e300;
+        double bestCpu = 0;
         for (int i = 0; i < repeat; ++i) {
             work = *src;
+            const double startCpu = processorMs();
             const auto start = std::chrono::steady_clock::now();
             op.run(work, out);
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
+            if (took.count() < bestWall) {
+                bestWall = took.count();
+                bestCpu = processorMs() - startCpu;
+            }
         }
-        std::printf("%s %.1f\n", op.name.c_str(), best);
+        std::printf("%s %.1f %.1f\n", op.name.c_str(), bestWall, bestCpu);
     }
     return 0;
 }

@@ -69,6 +69,13 @@ template <typename Change> void perPixel(const Picture& src, Picture& dst, Chang
             const std::uint8_t* s = src.row(y);
             std::uint8_t* d = dst.row(y);
             for (int x = 0; x < src.width(); ++x, s += 3, d += 3) {
+                // Screenshots repeat colours along a row: a repeat takes the last result.
+                if (x > 0 && s[0] == s[-3] && s[1] == s[-2] && s[2] == s[-1]) {
+                    d[0] = d[-3];
+                    d[1] = d[-2];
+                    d[2] = d[-1];
+                    continue;
+                }
                 const Colour out = change(Colour{s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f});
                 d[0] = clampToByte(out.r * 255.0);
                 d[1] = clampToByte(out.g * 255.0);

@@ -4,7 +4,6 @@
 #include "imaging/ops/parallel_rows.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace parvello {
 
@@ -13,30 +12,42 @@ void applyUserFilter(const Picture& src, Picture& dst, const UserFilterParams& p
     const int divisor = params.divisor == 0 ? 1 : params.divisor;
     const int width = src.width();
     const int height = src.height();
-    forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
-        // Offsets of the left, middle and right neighbours, the edges repeated.
-        std::vector<int> left(static_cast<std::size_t>(width)), right(left.size());
-        for (int x = 0; x < width; ++x) {
-            left[x] = std::max(0, x - 1) * 3;
-            right[x] = std::min(width - 1, x + 1) * 3;
-        }
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t* rows[3] = {src.row(std::max(0, y - 1)), src.row(y),
-                                           src.row(std::min(height - 1, y + 1))};
-            std::uint8_t* d = dst.row(y);
-            for (int x = 0; x < width; ++x) {
-                const int columns[3] = {left[x], x * 3, right[x]};
-                for (int c = 0; c < 3; ++c) {
-                    int sum = 0;
-                    for (int ky = 0; ky < 3; ++ky)
-                        for (int kx = 0; kx < 3; ++kx)
-                            sum += params.kernel[ky * 3 + kx] * rows[ky][columns[kx] + c];
-                    d[x * 3 + c] =
-                        static_cast<std::uint8_t>(std::clamp(sum / divisor + params.bias, 0, 255));
+    const auto& k = params.kernel;
+    // A divisor of 1, the usual one, is known to the compiler, which then vectorises the rows.
+    const auto filterRows = [&](auto divide) {
+        forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* up = src.row(std::max(0, y - 1));
+                const std::uint8_t* mid = src.row(y);
+                const std::uint8_t* down = src.row(std::min(height - 1, y + 1));
+                std::uint8_t* d = dst.row(y);
+                // The byte i of the pixel at column x, with neighbours `left` and `right` bytes
+                // away.
+                const auto filter = [&](int i, int left, int right) {
+                    const int sum = k[0] * up[i - left] + k[1] * up[i] + k[2] * up[i + right] +
+                                    k[3] * mid[i - left] + k[4] * mid[i] + k[5] * mid[i + right] +
+                                    k[6] * down[i - left] + k[7] * down[i] + k[8] * down[i + right];
+                    d[i] = static_cast<std::uint8_t>(std::clamp(divide(sum) + params.bias, 0, 255));
+                };
+                const int bytes = width * 3;
+                if (width == 1) {
+                    for (int i = 0; i < 3; ++i)
+                        filter(i, 0, 0);
+                    continue;
                 }
+                for (int i = 0; i < 3; ++i) {
+                    filter(i, 0, 3);             // the first pixel repeats itself on the left
+                    filter(bytes - 3 + i, 3, 0); // the last one on the right
+                }
+                for (int i = 3; i < bytes - 3; ++i)
+                    filter(i, 3, 3);
             }
-        }
-    });
+        });
+    };
+    if (divisor == 1)
+        filterRows([](int sum) { return sum; });
+    else
+        filterRows([divisor](int sum) { return sum / divisor; });
 }
 
 } // namespace parvello

@@ -5,6 +5,7 @@
 #include "imaging/ops/parallel_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -23,32 +24,38 @@ int mirrored(int i, int size) {
     return i < size ? i : period - i;
 }
 
-// Blends the four source pixels around (fx, fy) into `out`; positions beyond the edge repeat
-// the edge, or mirror it when `reflective`.
-void sampleBilinear(const Picture& src, float fx, float fy, bool reflective, std::uint8_t* out) {
-    const int x0 = static_cast<int>(std::floor(fx));
-    const int y0 = static_cast<int>(std::floor(fy));
-    const int wx = static_cast<int>((fx - x0) * 256);
-    const int wy = static_cast<int>((fy - y0) * 256);
-    if (wx == 0 && wy == 0 && x0 >= 0 && y0 >= 0 && x0 < src.width() && y0 < src.height()) {
-        const std::uint8_t* p = src.row(y0) + x0 * 3;
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        return;
-    }
+// Blends the source pixels (x0, y0) to (x0 + 1, y0 + 1) with weights of the right and lower
+// ones out of 256 into `out`; positions beyond the edge repeat the edge, or mirror it when
+// `reflective`.
+void sampleFixed(const Picture& src, int x0, int y0, int wx, int wy, bool reflective,
+                 std::uint8_t* out) {
+    const int width = src.width();
+    const int height = src.height();
+    const bool inside = x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height;
     const auto place = [&](int i, int size) {
         return reflective ? mirrored(i, size) : std::clamp(i, 0, size - 1);
     };
-    const int xa = place(x0, src.width()) * 3;
-    const int xb = place(x0 + 1, src.width()) * 3;
-    const std::uint8_t* top = src.row(place(y0, src.height()));
-    const std::uint8_t* bottom = src.row(place(y0 + 1, src.height()));
+    const int xa = (inside ? x0 : place(x0, width)) * 3;
+    const int xb = (inside ? x0 + 1 : place(x0 + 1, width)) * 3;
+    const std::uint8_t* top = src.row(inside ? y0 : place(y0, height));
+    const std::uint8_t* bottom = src.row(inside ? y0 + 1 : place(y0 + 1, height));
     for (int c = 0; c < 3; ++c) {
         const int upper = top[xa + c] * (256 - wx) + top[xb + c] * wx;
         const int lower = bottom[xa + c] * (256 - wx) + bottom[xb + c] * wx;
         out[c] = static_cast<std::uint8_t>((upper * (256 - wy) + lower * wy + 32768) >> 16);
     }
+}
+
+// A position as a whole pixel and the weight of the next one out of 256.
+std::pair<int, int> fixedPoint(float f) {
+    const float whole = std::floor(f);
+    return {static_cast<int>(whole), static_cast<int>((f - whole) * 256)};
+}
+
+void sampleBilinear(const Picture& src, float fx, float fy, bool reflective, std::uint8_t* out) {
+    const auto [x0, wx] = fixedPoint(fx);
+    const auto [y0, wy] = fixedPoint(fy);
+    sampleFixed(src, x0, y0, wx, wy, reflective, out);
 }
 
 // dst(x, y) = src at where(x, y), blended.
@@ -129,14 +136,22 @@ void applyLens(const Picture& src, Picture& dst, const LensParams& params) {
     const float cy = params.centreY < 0 ? src.height() / 2.0f : static_cast<float>(params.centreY);
     const float radius = params.radius > 0 ? static_cast<float>(params.radius)
                                            : std::min(src.width(), src.height()) / 2.0f;
-    const float power = static_cast<float>(std::clamp(params.refraction, 1.0, 10.0)) - 1;
+    const double power = std::clamp(params.refraction, 1.0, 10.0) - 1;
+    // Inside, a point at distance d shows what lies at radius (d / radius)^refraction, that is
+    // its offset times (d / radius)^(refraction - 1): a table over the squared distance ratio.
+    constexpr int Steps = 4096;
+    std::array<float, Steps + 2> pulls{};
+    for (int i = 0; i <= Steps + 1; ++i)
+        pulls[i] = static_cast<float>(std::pow(std::min(1.0, i / double(Steps)), power / 2));
+    const float radiusSquared = radius * radius;
     remap(src, dst, false, [&](int x, int y) {
         const float dx = x - cx, dy = y - cy;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (d >= radius || d == 0)
+        const float ratio = (dx * dx + dy * dy) / radiusSquared;
+        if (ratio >= 1)
             return std::pair{static_cast<float>(x), static_cast<float>(y)};
-        // Inside, a point at distance d shows what lies at radius (d / radius)^refraction.
-        const float pull = std::pow(d / radius, power);
+        const float at = ratio * Steps;
+        const int i = static_cast<int>(at);
+        const float pull = pulls[i] + (pulls[i + 1] - pulls[i]) * (at - i);
         return std::pair{cx + dx * pull, cy + dy * pull};
     });
 }
@@ -145,14 +160,19 @@ void applyWave(const Picture& src, Picture& dst, const WaveParams& params) {
     const float step = 2 * std::numbers::pi_v<float> / std::max(1, params.wavelength);
     const float phase = params.phase * std::numbers::pi_v<float> / 180;
     const float amplitude = static_cast<float>(params.amplitude);
-    std::vector<float> across(static_cast<std::size_t>(src.width()));
+    // Rows move by whole pixels plus a weight, the same along a row; columns likewise.
+    std::vector<std::pair<int, int>> across(static_cast<std::size_t>(src.width()));
     for (int x = 0; x < src.width(); ++x)
-        across[x] = amplitude * std::sin(x * step + phase);
-    std::vector<float> down(static_cast<std::size_t>(src.height()));
-    for (int y = 0; y < src.height(); ++y)
-        down[y] = amplitude * std::sin(y * step + phase);
-    remap(src, dst, params.reflective, [&](int x, int y) {
-        return std::pair{x + down[y], y + across[x]};
+        across[x] = fixedPoint(amplitude * std::sin(x * step + phase));
+    prepareEffectOutput(src, dst);
+    forEachRowBand(src.height(), DefaultOpThreads, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto [shift, wx] = fixedPoint(amplitude * std::sin(y * step + phase));
+            std::uint8_t* d = dst.row(y);
+            for (int x = 0; x < src.width(); ++x)
+                sampleFixed(src, x + shift, y + across[x].first, wx, across[x].second,
+                            params.reflective, d + x * 3);
+        }
     });
 }
 
