@@ -1,7 +1,6 @@
 #include "imaging/ops/colour_adjust.h"
 
 #include "imaging/ops/effect_support.h"
-#include "imaging/ops/parallel_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,26 +62,29 @@ Colour fromHue(float h, float chroma, float floor) {
 }
 
 template <typename Change> void perPixel(const Picture& src, Picture& dst, Change change) {
-    prepareEffectOutput(src, dst);
-    forEachRowBand(src.height(), DefaultOpThreads, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t* s = src.row(y);
-            std::uint8_t* d = dst.row(y);
-            for (int x = 0; x < src.width(); ++x, s += 3, d += 3) {
-                // Screenshots repeat colours along a row: a repeat takes the last result.
-                if (x > 0 && s[0] == s[-3] && s[1] == s[-2] && s[2] == s[-1]) {
-                    d[0] = d[-3];
-                    d[1] = d[-2];
-                    d[2] = d[-1];
-                    continue;
-                }
-                const Colour out = change(Colour{s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f});
-                d[0] = clampToByte(out.r * 255.0);
-                d[1] = clampToByte(out.g * 255.0);
-                d[2] = clampToByte(out.b * 255.0);
-            }
+    mapPixels(src, dst, [&](const std::uint8_t* s, std::uint8_t* d, int x) {
+        // Screenshots repeat colours along a row: a repeat takes the last result.
+        if (x > 0 && s[0] == s[-3] && s[1] == s[-2] && s[2] == s[-1]) {
+            d[0] = d[-3];
+            d[1] = d[-2];
+            d[2] = d[-1];
+            return;
         }
+        const Colour out = change(Colour{s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f});
+        d[0] = clampToByte(out.r * 255.0);
+        d[1] = clampToByte(out.g * 255.0);
+        d[2] = clampToByte(out.b * 255.0);
     });
+}
+
+// A hue shift in degrees and two shifts in percentage points, as fractions.
+struct Shifts {
+    float hue, first, second;
+};
+
+Shifts shiftsOf(int hue, int first, int second) {
+    return {static_cast<float>(std::clamp(hue, -180, 180)), std::clamp(first, -100, 100) / 100.0f,
+            std::clamp(second, -100, 100) / 100.0f};
 }
 
 } // namespace
@@ -106,9 +108,8 @@ void adjustRgb(const Picture& src, Picture& dst, const RgbParams& params) {
 }
 
 void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
-    const float hueShift = static_cast<float>(std::clamp(params.hue, -180, 180));
-    const float satShift = std::clamp(params.saturation, -100, 100) / 100.0f;
-    const float valShift = std::clamp(params.value, -100, 100) / 100.0f;
+    const auto [hueShift, satShift, valShift] =
+        shiftsOf(params.hue, params.saturation, params.value);
     if (hueShift == 0 && satShift == 0 && valShift == 0) {
         dst = src;
         return;
@@ -125,9 +126,8 @@ void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
 }
 
 void adjustHsl(const Picture& src, Picture& dst, const HslParams& params) {
-    const float hueShift = static_cast<float>(std::clamp(params.hue, -180, 180));
-    const float satShift = std::clamp(params.saturation, -100, 100) / 100.0f;
-    const float lightShift = std::clamp(params.lightness, -100, 100) / 100.0f;
+    const auto [hueShift, satShift, lightShift] =
+        shiftsOf(params.hue, params.saturation, params.lightness);
     if (hueShift == 0 && satShift == 0 && lightShift == 0) {
         dst = src;
         return;

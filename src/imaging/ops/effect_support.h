@@ -3,6 +3,7 @@
 // What the effect computations share: true-colour input, an output picture the caller keeps
 // (so that a live preview reuses its memory), and per-channel lookup tables.
 
+#include "imaging/ops/parallel_rows.h"
 #include "imaging/picture.h"
 
 #include <array>
@@ -14,6 +15,20 @@ using ChannelTable = std::array<std::uint8_t, 256>;
 
 // `dst` becomes the size of `src` in true colour, keeping its buffer's capacity.
 void prepareEffectOutput(const Picture& src, Picture& dst);
+
+// Calls change(s, d, x) for every pixel of the true-colour `src`, with s and d pointing at the
+// pixel's three bytes in `src` and in `dst` (made the size of `src`), rows split over threads.
+template <typename Change> void mapPixels(const Picture& src, Picture& dst, Change change) {
+    prepareEffectOutput(src, dst);
+    forEachRowBand(src.height(), DefaultOpThreads, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* s = src.row(y);
+            std::uint8_t* d = dst.row(y);
+            for (int x = 0; x < src.width(); ++x, s += 3, d += 3)
+                change(s, d, x);
+        }
+    });
+}
 
 // dst(x, y, c) = tables[c][src(x, y, c)] over the whole true-colour picture.
 void applyChannelTables(const Picture& src, Picture& dst,
