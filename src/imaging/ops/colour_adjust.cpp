@@ -90,6 +90,8 @@ Shifts shiftsOf(int hue, int first, int second) {
 } // namespace
 
 void adjustContrast(const Picture& src, Picture& dst, const ContrastParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const double factor = std::pow((100.0 + std::clamp(params.contrast, -100, 100)) / 100.0, 2);
     const double lift = std::clamp(params.brightness, -100, 100) * 255.0 / 100.0;
     ChannelTable table{};
@@ -99,6 +101,8 @@ void adjustContrast(const Picture& src, Picture& dst, const ContrastParams& para
 }
 
 void adjustRgb(const Picture& src, Picture& dst, const RgbParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     std::array<ChannelTable, 3> tables{};
     const int lift[3] = {params.red, params.green, params.blue};
     for (int c = 0; c < 3; ++c)
@@ -108,6 +112,8 @@ void adjustRgb(const Picture& src, Picture& dst, const RgbParams& params) {
 }
 
 void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const auto [hueShift, satShift, valShift] =
         shiftsOf(params.hue, params.saturation, params.value);
     if (hueShift == 0 && satShift == 0 && valShift == 0) {
@@ -126,6 +132,8 @@ void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
 }
 
 void adjustHsl(const Picture& src, Picture& dst, const HslParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const auto [hueShift, satShift, lightShift] =
         shiftsOf(params.hue, params.saturation, params.lightness);
     if (hueShift == 0 && satShift == 0 && lightShift == 0) {
@@ -147,6 +155,8 @@ void adjustHsl(const Picture& src, Picture& dst, const HslParams& params) {
 }
 
 void equalize(const Picture& src, Picture& dst, const EqualizationParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const int low = std::clamp(std::min(params.low, params.high), 0, 255);
     const int high = std::clamp(std::max(params.low, params.high), 0, 255);
     std::array<std::array<long long, 256>, 3> histogram{};

@@ -1,8 +1,9 @@
 #pragma once
 
-// The "Color Adjust" effects: tone and colour changes per pixel. Each reads a true-colour `src`
-// and writes `dst` (reused between calls, never `src` itself) of the same size; no pixel moves,
-// and a picture of one flat colour stays flat. All-zero parameters give the picture back.
+// The "Color Adjust" effects: tone and colour changes per pixel. Each reads a true-colour `src` (a
+// black-and-white or empty one comes back unchanged) and writes `dst` (reused between calls, never
+// `src` itself) of the same size; no pixel moves, and a picture of one flat colour stays flat.
+// All-zero parameters give the picture back.
 
 #include "imaging/picture.h"
 

@@ -8,6 +8,8 @@
 namespace parvello {
 
 void applyUserFilter(const Picture& src, Picture& dst, const UserFilterParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     prepareEffectOutput(src, dst);
     const int divisor = params.divisor == 0 ? 1 : params.divisor;
     const int width = src.width();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The "User filter" effect: a 3 x 3 kernel the user types, a divisor and a bias. Reads a
-// true-colour `src`, writes `dst` of the same size (reused between calls, never `src`). Pixels
-// beyond the edge repeat the edge, so a flat picture stays flat.
+// true-colour `src` (a black-and-white or empty one comes back unchanged), writes `dst` of the same
+// size (reused between calls, never `src`). Pixels beyond the edge repeat the edge, so a flat
+// picture stays flat.
 
 #include "imaging/picture.h"
 

@@ -76,6 +76,8 @@ void remap(const Picture& src, Picture& dst, bool reflective, Where where) {
 } // namespace
 
 void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const int width = src.width();
     const int height = src.height();
     // The luminance with the edge repeated one pixel all round, so the slopes need no checks.
@@ -132,6 +134,8 @@ void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params)
 }
 
 void applyLens(const Picture& src, Picture& dst, const LensParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const float cx = params.centreX < 0 ? src.width() / 2.0f : static_cast<float>(params.centreX);
     const float cy = params.centreY < 0 ? src.height() / 2.0f : static_cast<float>(params.centreY);
     const float radius = params.radius > 0 ? static_cast<float>(params.radius)
@@ -157,6 +161,8 @@ void applyLens(const Picture& src, Picture& dst, const LensParams& params) {
 }
 
 void applyWave(const Picture& src, Picture& dst, const WaveParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const float step = 2 * std::numbers::pi_v<float> / std::max(1, params.wavelength);
     const float phase = params.phase * std::numbers::pi_v<float> / 180;
     const float amplitude = static_cast<float>(params.amplitude);

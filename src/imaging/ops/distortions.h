@@ -1,9 +1,9 @@
 #pragma once
 
-// The "Bump map", "Lens" and "Wave" effects. Each reads a true-colour `src` and writes `dst` of
-// the same size (reused between calls, never `src`). Lens and wave move pixels and blend the
-// four nearest source pixels; bump map shades pixels in place. A flat picture stays flat under
-// all three.
+// The "Bump map", "Lens" and "Wave" effects. Each reads a true-colour `src` (a black-and-white or
+// empty one comes back unchanged) and writes `dst` of the same size (reused between calls, never
+// `src`). Lens and wave move pixels and blend the four nearest source pixels; bump map shades
+// pixels in place. A flat picture stays flat under all three.
 
 #include "imaging/picture.h"
 

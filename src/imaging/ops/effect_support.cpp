@@ -4,6 +4,14 @@
 
 namespace parvello {
 
+bool effectApplies(const Picture& src, Picture& dst) {
+    if (!src.isNull() && !src.isMono())
+        return true;
+    if (&dst != &src)
+        dst = src;
+    return false;
+}
+
 void prepareEffectOutput(const Picture& src, Picture& dst) {
     assert(&src != &dst);
     dst.reset(src.width(), src.height(), PixelFormat::Rgb24);

@@ -13,6 +13,10 @@ namespace parvello {
 
 using ChannelTable = std::array<std::uint8_t, 256>;
 
+// Effects work on true-colour pictures that have pixels. For any other `src` this makes `dst` an
+// unchanged copy and returns false, and the effect does nothing more.
+bool effectApplies(const Picture& src, Picture& dst);
+
 // `dst` becomes the size of `src` in true colour, keeping its buffer's capacity.
 void prepareEffectOutput(const Picture& src, Picture& dst);
 

@@ -2,7 +2,8 @@
 
 // The "FFT" effect: a picture's frequency spectrum, and the picture again with chosen regions of
 // the spectrum kept or removed. The forward transform is made once per source picture, so a
-// live preview only redoes the inverse when the regions change.
+// live preview only redoes the inverse when the regions change. A filter serves one call at a
+// time (its buffers are reused); a preview thread keeps its own.
 
 #include "imaging/ops/pixel_area.h"
 #include "imaging/picture.h"

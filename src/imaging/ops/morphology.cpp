@@ -59,6 +59,8 @@ struct Larger {
 } // namespace
 
 void applyMorphology(const Picture& src, Picture& dst, const MorphParams& params) {
+    if (!effectApplies(src, dst))
+        return;
     const int radius = std::clamp(params.windowSize, 3, 15) / 2;
     // Kept by the calling thread so that a live preview does not take fresh memory each time.
     thread_local Picture rows;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The "Morph filters" effect: grey-scale morphology per channel over a square window. Reads a
-// true-colour `src`, writes `dst` of the same size (reused between calls, never `src`); a flat
-// picture stays as it is.
+// true-colour `src` (a black-and-white or empty one comes back unchanged), writes `dst` of the same
+// size (reused between calls, never `src`); a flat picture stays as it is.
 
 #include "imaging/picture.h"
 

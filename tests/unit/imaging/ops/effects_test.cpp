@@ -143,6 +143,19 @@ TEST(EffectsTest, NeutralSettingsGiveThePictureBack) {
     }
 }
 
+TEST(EffectsTest, BlackAndWhiteAndEmptyPicturesComeBackUnchanged) {
+    Picture mono(13, 5, PixelFormat::Mono1);
+    mono.setBit(4, 2, true);
+    for (const Picture& src : {mono, Picture()})
+        for (const NamedEffect& effect : strongEffects()) {
+            if (effect.name.starts_with("fft"))
+                continue; // the transform takes black and white as grey, and refuses no pixels
+            Picture dst = test::numbered(3, 3);
+            effect.run(src, dst);
+            EXPECT_EQ(dst, src) << effect.name;
+        }
+}
+
 TEST(EffectsTest, TheSameOutputPictureIsReused) {
     const Picture src = test::noise(40, 30);
     Picture dst;
