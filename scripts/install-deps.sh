@@ -10,7 +10,7 @@ packages=(
   libgl-dev
   # picture codecs and output
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev
-  libhpdf-dev libsane-dev
+  libhpdf-dev libsane-dev libfftw3-dev
   # X11 platform layer
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks

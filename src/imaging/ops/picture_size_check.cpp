@@ -1,0 +1,19 @@
+#include "imaging/ops/picture_size_check.h"
+
+#include <string>
+
+namespace parvello {
+
+Status checkNewPictureSize(long long width, long long height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width < 1 || height < 1)
+        return Error{"A picture of " + size + " pixels has no area."};
+    if (width > MaxPictureSide || height > MaxPictureSide ||
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
+            MaxPicturePixels)
+        return Error{"A picture of " + size + " pixels would not fit in memory; the largest side " +
+                     "is " + std::to_string(MaxPictureSide) + " pixels."};
+    return Status::success();
+}
+
+} // namespace parvello
