@@ -24,9 +24,10 @@ body { display: flex; flex-direction: column; background: @BACKGROUND@; }
 .slide img { max-width: 100%; max-height: 100%; width: auto; height: auto; }
 #ToolBar1 { flex: none; height: 37px; display: flex; align-items: center; gap: 0;
             padding: 0 5px 0 8px; background: #f0f0f0; border-top: 1px solid #a0a0a0; }
-#ToolBar1 button { height: 31px; min-width: 34px; font-size: 16px; }
+#ToolBar1 button { height: 31px; width: 34px; padding: 0; }
+#ToolBar1 svg { display: block; margin: auto; fill: #282828; }
 #ToolBar1 button[aria-pressed="true"] { background: #c8d8f0; border-style: inset; }
-#btnquit { width: 72px; margin-left: 29px; font-weight: bold; font-size: 17px !important; }
+#ToolBar1 #btnquit { width: 72px; margin-left: 29px; font-weight: bold; font-size: 17px; }
 #pnllabel { flex: 1; height: 31px; line-height: 31px; margin-left: 0; text-align: center;
             font-weight: bold; border: 1px outset #d0d0d0; overflow: hidden; white-space: nowrap;
             text-overflow: ellipsis; }
@@ -38,13 +39,13 @@ body { display: flex; flex-direction: column; background: @BACKGROUND@; }
 
 constexpr std::string_view End = R"page(</main>
 <div id="ToolBar1" role="toolbar" aria-label="Show controls">
-<button id="btnrun" title="Play" aria-label="Play" aria-pressed="false">&#9654;</button>
-<button id="btnstop" title="Pause" aria-label="Pause" aria-pressed="false">&#10074;&#10074;</button>
-<button id="btnrew" title="Rewind( Go to first slide)" aria-label="Rewind( Go to first slide)">&#9198;</button>
-<button id="btnprev" title="Previous Slide" aria-label="Previous Slide">&#9664;</button>
-<button id="btnnext" title="Next Slide" aria-label="Next Slide">&#9654;&#xFE0E;</button>
-<button id="btnlast" title="Last Slide" aria-label="Last Slide">&#9197;</button>
-<button id="btnfull" title="Full Screen" aria-label="Full Screen">&#9974;</button>
+<button id="btnrun" title="Play" aria-label="Play" aria-pressed="false"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="#289639" d="M4 3L13 8L4 13Z"/></svg></button>
+<button id="btnstop" title="Pause" aria-label="Pause" aria-pressed="false"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path d="M4 3h3v10H4zM9 3h3v10H9z"/></svg></button>
+<button id="btnrew" title="Rewind( Go to first slide)" aria-label="Rewind( Go to first slide)"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="#2864be" d="M2 3h2v10H2zM9 3L4 8L9 13zM14 3L9 8L14 13z"/></svg></button>
+<button id="btnprev" title="Previous Slide" aria-label="Previous Slide"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="#2864be" d="M11 3L5 8L11 13z"/></svg></button>
+<button id="btnnext" title="Next Slide" aria-label="Next Slide"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="#2864be" d="M5 3L11 8L5 13z"/></svg></button>
+<button id="btnlast" title="Last Slide" aria-label="Last Slide"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="#2864be" d="M2 3L7 8L2 13zM7 3L12 8L7 13zM12 3h2v10h-2z"/></svg></button>
+<button id="btnfull" title="Full Screen" aria-label="Full Screen"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true"><path fill="none" stroke="#282828" stroke-width="1.6" d="M2 6V2h4M10 2h4v4M14 10v4h-4M6 14H2v-4"/></svg></button>
 <button id="btnquit" title="Exit" aria-label="Quit">Quit</button>
 <div id="pnllabel" role="status" aria-label="Slide label"></div>
 </div>
