@@ -186,6 +186,8 @@ void ShowPlayer::followTimer(const ShowState& before) {
     const ShowState& now = m_sequence.state();
     if (!timerCounts(now)) {
         Timer1->stop();
+        if (now.intervalMs <= LongestTimerInterval)
+            Timer1->setInterval(static_cast<int>(now.intervalMs));
         return;
     }
     // Setting the same interval again leaves a running countdown alone.
