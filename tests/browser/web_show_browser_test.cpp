@@ -164,9 +164,13 @@ TEST_F(WebShowInBrowser, EachSlideKeepsItsOwnDuration) {
         doms.push_back(std::async(std::launch::async, [&, ms = c.virtualMs] {
             return test::dumpDom(chromium, "file://" + show.string() + "#play", ms);
         }));
-    for (std::size_t i = 0; i < doms.size(); ++i)
-        EXPECT_NE(doms[i].get().find(cases[i].body), std::string::npos)
-            << "after " << cases[i].virtualMs << " ms";
+    for (std::size_t i = 0; i < doms.size(); ++i) {
+        const std::string dom = doms[i].get();
+        const auto body = dom.find("<body");
+        EXPECT_NE(dom.find(cases[i].body), std::string::npos)
+            << "after " << cases[i].virtualMs << " ms: "
+            << (body == std::string::npos ? "no page" : dom.substr(body, 60));
+    }
 }
 
 } // namespace

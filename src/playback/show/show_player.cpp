@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,6 +144,9 @@ bool ShowPlayer::open(Presentation& presentation, std::int32_t defaultDuration,
     env->setBackground(background);
     followTimer(before);
     followButtons();
+    // Covering the screen also where no window manager acts on the full-screen request.
+    const QScreen* where = parentWidget() ? parentWidget()->screen() : QWidget::screen();
+    setGeometry(where->geometry());
     showFullScreen();
     present(m_sequence.current());
     raise();
@@ -224,7 +228,7 @@ void ShowPlayer::present(int index) {
     const bool known = index < m_presentation->count();
     pnllabel->setText(known ? QString::fromStdString(m_presentation->slide(index).label)
                             : QString());
-    env->repaint();
+    env->paintChange();
     emit slidePresented(index);
     // The next slide is read once this one is on the screen.
     QTimer::singleShot(0, this, &ShowPlayer::prepareAhead);

@@ -31,21 +31,38 @@ SlideScreen::SlideScreen(QWidget* parent) : QWidget(parent) {
 
 void SlideScreen::setBackground(const QColor& colour) {
     m_background = colour;
+    m_changed = rect();
     update();
 }
 
 QImage SlideScreen::swapImage(QImage image) {
+    m_changed += m_message.isEmpty() ? pictureRect() : rect();
     m_message.clear();
     std::swap(m_image, image);
+    m_changed += pictureRect();
     return image;
 }
 
 void SlideScreen::showMessage(const QString& message) {
     m_image = QImage();
     m_message = message;
+    m_changed = rect();
+}
+
+void SlideScreen::paintChange() {
+    if (!m_changed.isEmpty())
+        repaint(m_changed);
+}
+
+QRect SlideScreen::pictureRect() const {
+    if (m_image.isNull())
+        return {};
+    return QRect(QPoint((width() - m_image.width()) / 2, (height() - m_image.height()) / 2),
+                 m_image.size());
 }
 
 void SlideScreen::paintEvent(QPaintEvent*) {
+    m_changed = QRegion();
     QPainter painter(this);
     const QRect area = rect();
     if (m_image.isNull()) {
@@ -57,14 +74,12 @@ void SlideScreen::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    const QPoint origin((area.width() - m_image.width()) / 2,
-                        (area.height() - m_image.height()) / 2);
-    const QRect picture(origin, m_image.size());
+    const QRect picture = pictureRect();
     // Only the margins around the slide need the background.
     const QRegion margins = QRegion(area).subtracted(picture);
     for (const QRect& band : margins)
         painter.fillRect(band, m_background);
-    painter.drawImage(origin, m_image);
+    painter.drawImage(picture.topLeft(), m_image);
 }
 
 } // namespace parvello

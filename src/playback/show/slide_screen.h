@@ -25,6 +25,9 @@ public:
     // Takes the image over; the one shown before is handed back for reuse.
     QImage swapImage(QImage image);
     void showMessage(const QString& message);
+    // Paints what changed since the last paint now, so the change is on screen when this
+    // returns: only the old and the new slide's places when the margins stay as they were.
+    void paintChange();
     const QImage& image() const { return m_image; }
     const QString& message() const { return m_message; }
 
@@ -32,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect pictureRect() const;
+    // Where the change of slide has to paint; empty when nothing changed.
+    QRegion m_changed;
     QColor m_background;
     QImage m_image;
     QString m_message;
