@@ -54,22 +54,20 @@ std::vector<unsigned char> decodeBase64(const std::string& text) {
     return out;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, int stdoutFd, std::array<int, 2> pipeFds) {
+pid_t spawn(const std::vector<std::string>& argv, std::array<int, 2> pipeFds) {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, 0);
-    dup2(stdoutFd >= 0 ? stdoutFd : devNull, 1);
+    dup2(devNull, 1);
     dup2(devNull, 2);
-    if (pipeFds[0] >= 0) {
-        // Moved out of the way first: a pipe may already sit on 3 or 4, where dup2 would keep
-        // its close-on-exec flag.
-        const int in = fcntl(pipeFds[0], F_DUPFD, 100);
-        const int out = fcntl(pipeFds[1], F_DUPFD, 100);
-        dup2(in, 3);
-        dup2(out, 4);
-    }
+    // Moved out of the way first: a pipe may already sit on 3 or 4, where dup2 would keep its
+    // close-on-exec flag.
+    const int in = fcntl(pipeFds[0], F_DUPFD, 100);
+    const int out = fcntl(pipeFds[1], F_DUPFD, 100);
+    dup2(in, 3);
+    dup2(out, 4);
     for (int fd = 5; fd < 1024; ++fd)
         close(fd);
     std::vector<char*> args;
@@ -102,32 +100,6 @@ std::optional<std::filesystem::path> findChromium() {
     return std::nullopt;
 }
 
-std::string dumpDom(const std::filesystem::path& chromium, const std::string& url, int virtualMs) {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    std::vector<std::string> argv{chromium.string()};
-    argv.insert(argv.end(), HeadlessFlags.begin(), HeadlessFlags.end());
-    argv.push_back("--virtual-time-budget=" + std::to_string(virtualMs));
-    argv.push_back("--dump-dom");
-    argv.push_back(url);
-    const pid_t pid = spawn(argv, out[1], {-1, -1});
-    close(out[1]);
-    std::string dom;
-    char buffer[65536];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        dom.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return dom;
-}
-
 HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& chromium,
                                  const std::filesystem::path& profile, int width, int height) {
     int toBrowser[2], fromBrowser[2];
@@ -139,7 +111,7 @@ HeadlessBrowser::HeadlessBrowser(const std::filesystem::path& chromium,
     argv.push_back("--user-data-dir=" + profile.string());
     argv.push_back("--window-size=" + std::to_string(width) + "," + std::to_string(height));
     argv.push_back("about:blank");
-    m_pid = spawn(argv, -1, {toBrowser[0], fromBrowser[1]});
+    m_pid = spawn(argv, {toBrowser[0], fromBrowser[1]});
     close(toBrowser[0]);
     close(fromBrowser[1]);
     m_toBrowser = toBrowser[1];

@@ -14,10 +14,6 @@ namespace parvello::test {
 // The chromium program on the PATH, or nothing.
 std::optional<std::filesystem::path> findChromium();
 
-// Runs chromium once with --dump-dom after `virtualMs` of the page's own (virtual) time and
-// returns the page's markup then.
-std::string dumpDom(const std::filesystem::path& chromium, const std::string& url, int virtualMs);
-
 class HeadlessBrowser {
 public:
     HeadlessBrowser(const std::filesystem::path& chromium, const std::filesystem::path& profile,

@@ -5,9 +5,9 @@
 #include "imaging/codec.h"
 #include "playback/web/web_show.h"
 #include "support/temp_dir.h"
+#include "support/test_desktop.h"
 
 #include <cstdlib>
-#include <future>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,10 +137,9 @@ TEST_F(WebShowInBrowser, ShowsTheFirstSlideAndMovesWithTheKeys) {
 }
 
 TEST_F(WebShowInBrowser, EachSlideKeepsItsOwnDuration) {
-    // 1 s, then the default 0.5 s, then 2.5 s: started with "#play", the show is on the second
-    // slide at 1.2 s, on the third at 1.8 s, and stops on it at 4 s.
+    // 300 ms, then the default of 200 ms, then 600 ms; the page's own clock times the changes.
     Presentation presentation;
-    const std::int32_t durations[] = {100, 0, 250};
+    const std::int32_t durations[] = {30, 0, 60};
     const Rgb colours[] = {Red, Green, Blue};
     for (int i = 0; i < 3; ++i) {
         trslide record;
@@ -150,27 +149,36 @@ TEST_F(WebShowInBrowser, EachSlideKeepsItsOwnDuration) {
             presentation.append(record, filled(64, 48, colours[i]), filled(8, 6, colours[i])).ok());
     }
     const auto show = dir / "timed.html";
-    ASSERT_TRUE(WriteWebShow(presentation, show, WebShowOptions{Background, 50}).ok());
+    ASSERT_TRUE(WriteWebShow(presentation, show, WebShowOptions{Background, 20}).ok());
 
-    const struct {
-        int virtualMs;
-        const char* body;
-    } cases[] = {{1200, "data-current=\"1\" data-playing=\"true\""},
-                 {1800, "data-current=\"2\" data-playing=\"true\""},
-                 {4500, "data-current=\"2\" data-playing=\"false\""}};
-    // Three browsers side by side keep the test short.
-    std::vector<std::future<std::string>> doms;
-    for (const auto& c : cases)
-        doms.push_back(std::async(std::launch::async, [&, ms = c.virtualMs] {
-            return test::dumpDom(chromium, "file://" + show.string() + "#play", ms);
-        }));
-    for (std::size_t i = 0; i < doms.size(); ++i) {
-        const std::string dom = doms[i].get();
-        const auto body = dom.find("<body");
-        EXPECT_NE(dom.find(cases[i].body), std::string::npos)
-            << "after " << cases[i].virtualMs << " ms: "
-            << (body == std::string::npos ? "no page" : dom.substr(body, 60));
-    }
+    test::TempDir profile;
+    test::HeadlessBrowser browser(chromium, profile.path(), 640, 480);
+    ASSERT_TRUE(browser.open("file://" + show.string()));
+    browser.evaluate("window.changes = [];"
+                     "new MutationObserver(() => window.changes.push([performance.now(),"
+                     " document.body.dataset.current, document.body.dataset.playing]))"
+                     ".observe(document.body, {attributes: true});"
+                     "document.getElementById('btnrun').click(); 0");
+    const auto at = [&](const std::string& condition) {
+        return std::stod(browser.evaluate("(window.changes.find(c => " + condition +
+                                          ") || [NaN])[0] - window.changes[0][0]"));
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return browser.evaluate("window.changes.some(c => c[2] === 'false')") == "true"; },
+        std::chrono::seconds(5)))
+        << "the show stops after its last slide";
+    // A browser's timer may fire late on a busy machine, never early.
+    const double second = at("c[1] === '1'");
+    const double third = at("c[1] === '2'");
+    const double stopped = at("c[2] === 'false'");
+    EXPECT_GE(second, 295);
+    EXPECT_LT(second, 300 + 400);
+    EXPECT_GE(third - second, 195) << "a duration of 0 takes the default";
+    EXPECT_LT(third - second, 200 + 400);
+    EXPECT_GE(stopped - third, 595);
+    EXPECT_LT(stopped - third, 600 + 400);
+    EXPECT_EQ(browser.evaluate("document.body.dataset.current"), "\"2\"")
+        << "the show stays on its last slide";
 }
 
 } // namespace

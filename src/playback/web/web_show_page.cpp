@@ -114,8 +114,6 @@ constexpr std::string_view End = R"page(</main>
     action();
   });
   show(0);
-  // A link to the page with "#play" starts the show at once.
-  if (location.hash === "#play") setPlaying(true);
 })();
 </script>
 </body>
