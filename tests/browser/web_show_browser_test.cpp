@@ -4,6 +4,7 @@
 #include "headless_browser.h"
 #include "imaging/codec.h"
 #include "playback/web/web_show.h"
+#include "support/solid_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 
@@ -14,14 +15,6 @@
 
 namespace parvello {
 namespace {
-
-Picture filled(int width, int height, Rgb colour) {
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, colour);
-    return picture;
-}
 
 int runTool(const std::vector<std::string>& args) {
     const pid_t pid = fork();
@@ -36,10 +29,6 @@ int runTool(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool near(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12;
 }
 
 constexpr Rgb Red{200, 30, 30};
@@ -64,9 +53,9 @@ protected:
         const auto red = dir / TrickyLabel;
         const auto green = dir / "green.jpg";
         const auto blue = dir / "blue.png";
-        EXPECT_TRUE(writePictureFile(red, filled(400, 300, Red)).ok());
-        EXPECT_TRUE(writePictureFile(green, filled(320, 240, Green)).ok());
-        EXPECT_TRUE(writePictureFile(blue, filled(1000, 700, Blue)).ok());
+        EXPECT_TRUE(writePictureFile(red, test::solidPicture(400, 300, Red)).ok());
+        EXPECT_TRUE(writePictureFile(green, test::solidPicture(320, 240, Green)).ok());
+        EXPECT_TRUE(writePictureFile(blue, test::solidPicture(1000, 700, Blue)).ok());
         const auto show = dir / "show.html";
         EXPECT_EQ(runTool({"make", show.string(), "--no-shrink", "--duration", durationOption,
                            red.string(), green.string(), blue.string()}),
@@ -104,8 +93,9 @@ TEST_F(WebShowInBrowser, ShowsTheFirstSlideAndMovesWithTheKeys) {
     ASSERT_TRUE(browser.screenshot(shots / "web-show-first-slide.png"));
     auto shot = readPictureFile(shots / "web-show-first-slide.png");
     ASSERT_TRUE(shot.ok());
-    EXPECT_TRUE(near(shot->pixel(320, 220), Red)) << "the slide in the middle";
-    EXPECT_TRUE(near(shot->pixel(20, 20), Background)) << "the background around it";
+    EXPECT_TRUE(test::nearColour(shot->pixel(320, 220), Red, 12)) << "the slide in the middle";
+    EXPECT_TRUE(test::nearColour(shot->pixel(20, 20), Background, 12))
+        << "the background around it";
 
     const struct {
         const char* key;
@@ -145,8 +135,10 @@ TEST_F(WebShowInBrowser, EachSlideKeepsItsOwnDuration) {
         trslide record;
         record.label = "slide " + std::to_string(i + 1);
         record.duration = durations[i];
-        ASSERT_TRUE(
-            presentation.append(record, filled(64, 48, colours[i]), filled(8, 6, colours[i])).ok());
+        ASSERT_TRUE(presentation
+                        .append(record, test::solidPicture(64, 48, colours[i]),
+                                test::solidPicture(8, 6, colours[i]))
+                        .ok());
     }
     const auto show = dir / "timed.html";
     ASSERT_TRUE(WriteWebShow(presentation, show, WebShowOptions{Background, 20}).ok());

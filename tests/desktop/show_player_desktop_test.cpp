@@ -7,6 +7,7 @@
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/slide_list_model.h"
 #include "settings/ini_file.h"
+#include "support/solid_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 #include "widget/fake_dialogs.h"
@@ -56,25 +57,13 @@ protected:
     static inline char* argv[] = {name, nullptr};
 };
 
-Picture filled(int width, int height, Rgb colour) {
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, colour);
-    return picture;
-}
-
-bool near(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
-}
-
 TEST_F(ShowPlayerOnDesktop, CoversTheScreenAndAnswersKeys) {
     TempDir dir;
     const Rgb colours[] = {{200, 40, 40}, {40, 160, 60}};
     QStringList files;
     for (int i = 0; i < 2; ++i) {
         const auto path = dir / ("slide" + std::to_string(i + 1) + ".png");
-        ASSERT_TRUE(writePictureFile(path, filled(800, 600, colours[i])).ok());
+        ASSERT_TRUE(writePictureFile(path, solidPicture(800, 600, colours[i])).ok());
         files.append(QString::fromStdString(path.string()));
     }
     IniFile settings(dir / "parvello.ini");
@@ -94,13 +83,15 @@ TEST_F(ShowPlayerOnDesktop, CoversTheScreenAndAnswersKeys) {
 
     // The slide area is the screen above the 37-pixel tool bar.
     const int middleY = (ScreenHeight - 37) / 2;
-    EXPECT_TRUE(near(screenPixel("show-player-first.png", ScreenWidth / 2, middleY), colours[0]));
+    EXPECT_TRUE(
+        nearColour(screenPixel("show-player-first.png", ScreenWidth / 2, middleY), colours[0], 8));
     const Rgb margin = screenPixel("show-player-first.png", 20, 20);
-    EXPECT_FALSE(near(margin, colours[0])) << "the background shows around the slide";
+    EXPECT_FALSE(nearColour(margin, colours[0], 8)) << "the background shows around the slide";
 
     key("Right");
     EXPECT_EQ(player->sequence().current(), 1);
-    EXPECT_TRUE(near(screenPixel("show-player-second.png", ScreenWidth / 2, middleY), colours[1]));
+    EXPECT_TRUE(
+        nearColour(screenPixel("show-player-second.png", ScreenWidth / 2, middleY), colours[1], 8));
     key("shift+Left");
     EXPECT_EQ(player->sequence().current(), 0);
     key("Escape");
