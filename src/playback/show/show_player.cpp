@@ -241,15 +241,14 @@ void ShowPlayer::prepare(int index, Prepared& into) {
         into.failure = tr("Slide %1 is no longer in the presentation.").arg(index + 1);
         return;
     }
-    Picture picture;
-    if (Status loaded = m_presentation->loadPicture(index, picture); !loaded) {
+    if (Status loaded = m_presentation->loadPicture(index, m_decoded); !loaded) {
         into.failure = tr("Slide %1 could not be read: %2")
                            .arg(index + 1)
                            .arg(QString::fromStdString(loaded.error().message));
         return;
     }
     into.image = std::move(m_spare);
-    toScreenImage(picture, into.image);
+    toScreenImage(m_decoded, into.image);
 }
 
 void ShowPlayer::prepareAhead() {

@@ -7,6 +7,7 @@
 // The slide after the one on show is read and converted while the current one is on screen, so
 // the change of slide only swaps two images and paints.
 
+#include "imaging/picture.h"
 #include "playback/show/show_sequence.h"
 
 #include <QImage>
@@ -77,6 +78,8 @@ private:
     Presentation* m_presentation = nullptr;
     ShowSequence m_sequence;
     Prepared m_ahead;
+    // Buffers kept between slides: first writes to fresh memory cost more than the copies.
+    Picture m_decoded;
     QImage m_spare;
     int m_presented = -1;
 
