@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
   imagemagick libvips-tools poppler-utils
+  chromium
   fonts-dejavu-core
 )
 

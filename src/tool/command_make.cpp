@@ -1,5 +1,6 @@
 // parvello-tool make: pictures to a presentation, as the designer adds files and saves.
 
+#include "playback/web/web_show.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation_file.h"
 #include "tool/arguments.h"
@@ -75,6 +76,12 @@ int runMake(std::span<const std::string> argList, const Context& context) {
         for (int i = 0; i < presentation.count(); ++i)
             presentation.slide(i).saveAsJpeg = 0;
 
+    if (isWebShowName(output)) {
+        const WebShowOptions web{settings->background, settings->duration};
+        if (Status written = WriteWebShow(presentation, output, web); !written)
+            return context.fail(written.error().message);
+        return report.skipped.empty() ? ExitSuccess : ExitSkipped;
+    }
     SaveOptions options;
     options.playerPath = context.programFolder / "parvello-play";
     if (Status saved = SavePresentationFile(presentation, output, options); !saved)

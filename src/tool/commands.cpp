@@ -13,7 +13,8 @@ constexpr std::array kCommands = {
             "[--no-shrink] PICTURE...",
             "Makes a presentation of the pictures, one slide each, as the designer adds them\n"
             "from files, and saves it as OUT (a self-running presentation when OUT ends in\n"
-            "\".exe\"; the player parvello-play must be beside this program).\n"
+            "\".exe\"; the player parvello-play must be beside this program; a web slide\n"
+            "show, one HTML file that plays in a browser, when OUT ends in \".html\").\n"
             "  --duration N     display time of each slide in 1/100 s (default 100)\n"
             "  --jpeg           save every slide as JPEG\n"
             "  --compressed     save every slide compressed, also pictures named .jpg\n"

@@ -1,15 +1,13 @@
 #include "presentation/designer/designer_window.h"
 
-#include "settings/designer_settings.h"
+#include "playback/show/show_player.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/file_drops.h"
 #include "presentation/designer/options_page.h"
-#include "ui/picture_image.h"
 #include "presentation/designer/presentation_files.h"
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
@@ -20,6 +18,9 @@
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "settings/designer_settings.h"
+#include "ui/icons.h"
+#include "ui/picture_image.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,6 +126,8 @@ void DesignerWindow::buildWindow() {
     m_files = new PresentationFiles(*m_model, m_services.dialogs, m_operations, m_progress,
                                     settings, m_services.playerPath, this);
 
+    m_show = new ShowPlayer(this);
+
     // The thumbnail column first, then the pages; the arrows move through the slides.
     setTabOrder(mv, PageControl1);
 }
@@ -133,6 +136,7 @@ void DesignerWindow::connectCommands() {
     DesignerActions& a = *m_actions;
     connect(a.openPresentation, &QAction::triggered, this, &DesignerWindow::openPresentation);
     connect(a.savePresentation, &QAction::triggered, this, &DesignerWindow::savePresentation);
+    connect(a.play, &QAction::triggered, this, &DesignerWindow::playShow);
     connect(a.addSlide, &QAction::triggered, this,
             [this] { addFiles(m_services.dialogs.picturesToAdd(this)); });
     connect(a.acquire, &QAction::triggered, this, &DesignerWindow::acquire);
@@ -290,8 +294,8 @@ void DesignerWindow::updateCommands() {
     DesignerActions& a = *m_actions;
     // While a long operation runs, nothing may change the slide list under it.
     for (QAction* action : {a.openPresentation, a.savePresentation, a.addSlide, a.acquire, a.paste,
-                            a.copy, a.deleteSelected, a.moveDown, a.moveUp, a.aExit, m_tray->Paste1,
-                            m_tray->Acquire1, m_tray->Exit1})
+                            a.copy, a.deleteSelected, a.moveDown, a.moveUp, a.play, a.aExit,
+                            m_tray->Paste1, m_tray->Acquire1, m_tray->Exit1})
         action->setEnabled(idle);
     a.captureSlide->setEnabled(idle && m_captureAvailable);
     for (QAction* action : a.captureEntries)
@@ -481,6 +485,13 @@ bool DesignerWindow::savePresentation() {
     if (isBusy())
         return false;
     return m_files->save();
+}
+
+void DesignerWindow::playShow() {
+    if (isBusy())
+        return;
+    m_show->open(m_model->presentation(), m_presentationPage->SpinEdit1->value(),
+                 displayColour(m_background));
 }
 
 void DesignerWindow::openHelp() {

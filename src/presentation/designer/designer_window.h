@@ -3,8 +3,6 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
-#include "settings/colour.h"
-#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
@@ -12,6 +10,8 @@
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
 #include "presentation/designer/window_storage.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -31,6 +31,7 @@ class OptionsPage;
 class PresentationFiles;
 class PresentationPage;
 class Scanner;
+class ShowPlayer;
 class SlideAdding;
 class SlideEditing;
 class SlideListModel;
@@ -71,6 +72,8 @@ public:
     void setCaptureAvailable(bool available);
     // The controls' values that shape new slides.
     AddSlideSettings addSlideSettings() const;
+    // Made once and reused for every show.
+    ShowPlayer* showPlayer() const { return m_show; }
 
     void setVisible(bool visible) override;
 
@@ -93,6 +96,8 @@ public slots:
     void acquire();
     void openPresentation();
     bool savePresentation();
+    // Plays the slides full-screen; an empty list opens nothing.
+    void playShow();
 
 signals:
     void captureRequested(parvello::CaptureKind kind);
@@ -137,6 +142,7 @@ private:
     SlideEditing* m_editing = nullptr;
     SlideAdding* m_adding = nullptr;
     PresentationFiles* m_files = nullptr;
+    ShowPlayer* m_show = nullptr;
     WindowStorage m_storage;
 
     Colour m_background = colours::BtnFace;

@@ -1,5 +1,6 @@
 #include "presentation/designer/presentation_files.h"
 
+#include "playback/web/web_show.h"
 #include "presentation/core/presentation_file.h"
 #include "presentation/designer/designer_dialogs.h"
 #include "presentation/designer/long_operation.h"
@@ -49,6 +50,17 @@ bool PresentationFiles::save() {
 
     LongOperation operation(m_operations);
     ProgressScope resetProgress(m_progress);
+    if (isWebShowName(name.toStdString())) {
+        // A web show is a copy for browsers: the presentation itself stays unsaved, so a save
+        // asked for before closing does not count as done.
+        const AddSlideSettings current = m_thumbnailSettings();
+        const Status written = WriteWebShow(m_model.presentation(), name.toStdString(),
+                                            WebShowOptions{current.background, current.duration},
+                                            progressCallback(m_progress));
+        if (!written)
+            m_dialogs.error(m_window, QString::fromStdString(written.error().message));
+        return false;
+    }
     const Status saved =
         SavePresentationFile(m_model.presentation(), name.toStdString(), SaveOptions{m_playerPath},
                              progressCallback(m_progress));

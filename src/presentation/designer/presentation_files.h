@@ -31,7 +31,8 @@ public:
     QString openFolder;
     QString saveFolder;
 
-    // Asks for a name and saves; true when the presentation was saved.
+    // Asks for a name and saves; true when the presentation was saved (a web show written
+    // instead is a copy and leaves it unsaved).
     bool save();
     // Asks for a file and opens it; true when it replaced the presentation.
     bool open();

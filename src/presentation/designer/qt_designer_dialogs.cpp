@@ -51,8 +51,8 @@ QStringList QtDesignerDialogs::openFilters() {
 
 QStringList QtDesignerDialogs::saveFilters() {
     return {QStringLiteral("Selfrun Parvello Presentation(*.exe)"),
-            QStringLiteral("Parvello Presentation (*.pvs)"),
-            QStringLiteral("PDF Brochure (*.pdf)")};
+            QStringLiteral("Parvello Presentation (*.pvs)"), QStringLiteral("PDF Brochure (*.pdf)"),
+            QStringLiteral("Web Slide Show (*.html)")};
 }
 
 QStringList QtDesignerDialogs::picturesToAdd(QWidget* parent) {

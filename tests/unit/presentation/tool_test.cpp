@@ -120,6 +120,18 @@ TEST_F(Tool, MakeOptionsChangeWhatTheDesignerSettingsChange) {
     EXPECT_EQ(indexOf("c.pvs").slides[0].saveAsJpeg, 0);
 }
 
+TEST_F(Tool, MakeWritesAWebShowForHtmlNames) {
+    const ToolRun made = run({"make", (dir / "show.html").string(), "--duration", "30",
+                              picture("a.png", fewColours(50, 40)),
+                              picture("b.jpg", photoLike(64, 48))});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string html = readText(dir / "show.html");
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.find("data-ms=\"300\" data-label=\"a.png\""), std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/png;base64,"), std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/jpeg;base64,"), std::string::npos);
+}
+
 TEST_F(Tool, MakeRefusesBadArguments) {
     const std::string png = picture("p.png", fewColours(10, 10));
     const std::vector<std::vector<std::string>> bad = {
