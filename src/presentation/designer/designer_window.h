@@ -6,6 +6,7 @@
 #include "settings/colour.h"
 #include "settings/ini_file.h"
 #include "imaging/picture.h"
+#include "output/pdf_brochure.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
 #include "presentation/designer/capture_kind.h"
@@ -71,6 +72,8 @@ public:
     void setCaptureAvailable(bool available);
     // The controls' values that shape new slides.
     AddSlideSettings addSlideSettings() const;
+    // The Options page's grid and scaling, as the PDF brochure reads them.
+    BrochureOptions brochureOptions() const;
 
     void setVisible(bool visible) override;
 
