@@ -5,6 +5,14 @@
 
 namespace parvello {
 
+namespace {
+
+// zlib's fastest level: on screenshot slides it halves the brochure's processor time against the
+// default level for about a tenth more bytes.
+constexpr int PdfDeflateLevel = 1;
+
+} // namespace
+
 Result<PdfSlideImage> makePdfSlideImage(const Picture& picture, bool saveAsJpeg) {
     if (picture.isNull())
         return Error{"The slide has no picture"};
@@ -20,12 +28,12 @@ Result<PdfSlideImage> makePdfSlideImage(const Picture& picture, bool saveAsJpeg)
     if (auto indexed = codecs::indexColours(picture)) {
         image.kind = PdfImageKind::FlateIndexed;
         image.palette = std::move(indexed->palette);
-        if (Status packed = deflateBlock(indexed->indices, image.data); !packed)
+        if (Status packed = deflateBlock(indexed->indices, image.data, PdfDeflateLevel); !packed)
             return packed.error();
         return image;
     }
     image.kind = PdfImageKind::FlateRgb;
-    if (Status packed = deflateBlock(picture.bytes(), image.data); !packed)
+    if (Status packed = deflateBlock(picture.bytes(), image.data, PdfDeflateLevel); !packed)
         return packed.error();
     return image;
 }
