@@ -128,6 +128,15 @@ TEST_F(PdfBrochure, FiveSlidesOnATwoByTwoGridMakeTwoPagesOfBookmarks) {
     std::map<QString, QJsonObject> images;
     for (const QJsonObject& page : pageObjects) {
         EXPECT_EQ(page["/MediaBox"].toArray(), (QJsonArray{0, 0, 596, 842}));
+        const QJsonValue filter = check.object(page["/Contents"].toString())["/Filter"];
+        EXPECT_EQ(filter.isArray() ? filter.toArray()[0].toString() : filter.toString(),
+                  "/FlateDecode");
+        const QJsonObject fonts = page["/Resources"].toObject()["/Font"].toObject();
+        ASSERT_EQ(fonts.size(), 1);
+        const QJsonObject font = check.object(fonts.begin().value().toString());
+        EXPECT_EQ(font["/BaseFont"].toString(), "/Helvetica-BoldOblique");
+        EXPECT_EQ(font["/Encoding"].toString(), "/WinAnsiEncoding");
+        EXPECT_FALSE(font.contains("/FontDescriptor")) << "a standard font is not embedded";
         for (auto& [name, image] : check.images(page))
             EXPECT_TRUE(images.emplace(name, image).second) << name.toStdString();
     }
