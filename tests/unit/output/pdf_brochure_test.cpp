@@ -107,6 +107,8 @@ TEST_F(PdfBrochure, FiveSlidesOnATwoByTwoGridMakeTwoPagesOfBookmarks) {
         EXPECT_EQ(page["title"].toString(), QString(" Page %1").arg(p + 1));
         EXPECT_FALSE(page["open"].toBool());
         EXPECT_EQ(page["destpageposfrom1"].toInt(), p + 1);
+        // A page's bookmark shows the page from its top edge.
+        EXPECT_EQ(page["dest"].toArray(), (QJsonArray{page["dest"][0], "/XYZ", 0, 842, 1}));
         EXPECT_EQ(page["kids"].toArray().size(), p == 0 ? 4 : 1);
     }
     for (const auto& s : slides) {
