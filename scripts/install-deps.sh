@@ -16,7 +16,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
-  imagemagick libvips-tools poppler-utils
+  imagemagick libvips-tools poppler-utils qpdf img2pdf
   chromium
   fonts-dejavu-core
 )

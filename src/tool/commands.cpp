@@ -33,6 +33,19 @@ constexpr std::array kCommands = {
             "Writes each slide's picture as DIR/slide-001.png, slide-002.png, ...\n"
             "DIR is created when it does not exist.",
             runExtract},
+    Command{"pdf", "PRESENTATION OUT.pdf [--columns C] [--rows R] [--proportional]",
+            "Writes the PDF brochure of a presentation (or a self-running presentation) as\n"
+            "the designer saves one: every slide in order on A4 pages, C columns by R rows of\n"
+            "slides to a page with each slide's label under it, the date and page number at\n"
+            "the top, and a bookmark for every page and every slide. OUT.pdf is replaced only\n"
+            "when the whole brochure was written.\n"
+            "  --columns C      slides across a page, 1 to 100 (default 1)\n"
+            "  --rows R         slides down a page, 1 to 100 (default 1; at most 29 leave\n"
+            "                   room for the pictures)\n"
+            "  --proportional   scale every slide by one factor, so that the largest width and\n"
+            "                   the largest height fit a cell; by default each slide fills its\n"
+            "                   cell as far as its proportions allow",
+            runPdf},
     Command{"add-from-clipboard", "",
             "Asks the running Parvello designer to add the picture on the clipboard as a new\n"
             "slide. Exit status 0 when the designer took the request; 1 and \"Parvello is not\n"

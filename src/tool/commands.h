@@ -40,6 +40,7 @@ std::string withFileName(const std::string& file, const std::string& message);
 int runMake(std::span<const std::string> args, const Context& context);
 int runInfo(std::span<const std::string> args, const Context& context);
 int runExtract(std::span<const std::string> args, const Context& context);
+int runPdf(std::span<const std::string> args, const Context& context);
 int runAddFromClipboard(std::span<const std::string> args, const Context& context);
 
 } // namespace parvello::tool

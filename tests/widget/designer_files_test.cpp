@@ -1,7 +1,11 @@
 #include "designer_fixture.h"
 #include "presentation/core/presentation_reader.h"
+#include "presentation/designer/options_page.h"
+#include "support/run_program.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <fstream>
 
@@ -150,13 +154,50 @@ TEST_F(DesignerFilesTest, AFileThatFailsToOpenLeavesThePresentationAsItWas) {
     }
 }
 
-TEST_F(DesignerFilesTest, SavingAsPdfIsNotAvailableYet) {
-    addSlides(1);
+TEST_F(DesignerFilesTest, SavingAsPdfWritesTheBrochureOfEverySlide) {
+    addSlides(5);
+    mv()->setCurrentIndex(mv()->model()->index(1, 0)); // the brochure ignores the selection
+    designer().optionsPage()->spcol->setValue(2);
+    designer().optionsPage()->sprow->setValue(2);
+    auto* bar = child<QProgressBar>("ProgressBar1");
+    QList<int> positions;
+    bool waitCursorDuringRun = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        positions.append(value);
+        if (value > 0)
+            waitCursorDuringRun = QGuiApplication::overrideCursor() &&
+                                  QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor &&
+                                  designer().isBusy();
+    });
     dialogs.saveName = path("show.PDF");
+    // A brochure is not the presentation: the slides still count as unsaved.
     EXPECT_FALSE(designer().savePresentation());
-    EXPECT_EQ(dialogs.messages, QStringList{"PDF export is not available yet"});
-    EXPECT_FALSE(std::filesystem::exists(dir / "show.PDF"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_TRUE(designer().hasUnsavedChanges());
+    EXPECT_EQ(positions, (QList<int>{1, 2, 3, 4, 5, 0}));
+    EXPECT_TRUE(waitCursorDuringRun);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    const ProgramRun info = runProgram({"pdfinfo", (dir / "show.PDF").string()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Producer:        Norvane"), std::string::npos) << info.out;
+    const ProgramRun text = runProgram({"pdftotext", (dir / "show.PDF").string(), "-"});
+    for (const char* label : {"slide1.png", "slide3.png", "slide5.png"})
+        EXPECT_NE(text.out.find(label), std::string::npos) << label;
+}
+
+TEST_F(DesignerFilesTest, ABrochureThatCannotBeLaidOutKeepsTheOlderFile) {
+    addSlides(1);
+    writeBytes("show.pdf", "older brochure");
+    designer().optionsPage()->sprow->setValue(30);
+    dialogs.saveName = path("show.pdf");
+    EXPECT_FALSE(designer().savePresentation());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains("30 rows")) << dialogs.errors.first().toStdString();
+    std::ifstream in(dir / "show.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older brochure");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DesignerFilesTest, SelfRunningPresentationPutsThePlayerInFront) {

@@ -107,6 +107,25 @@ std::string labelToFile(std::string_view utf8) {
     return out;
 }
 
+std::u32string codePointsOf(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (const auto c = nextCodePoint(utf8, pos)) {
+            out += *c;
+        } else {
+            out += U'\uFFFD';
+            ++pos;
+        }
+    }
+    return out;
+}
+
+std::optional<unsigned char> cp1252ByteOf(char32_t c) {
+    return codePointToCp1252(c);
+}
+
 std::string labelFromFile(std::string_view bytes) {
     if (isValidUtf8(bytes))
         return std::string(bytes);

@@ -4,6 +4,7 @@
 // program hold them in the Windows-1252 code page, so the file keeps that form whenever the
 // label allows it and falls back to UTF-8 only for text the code page cannot carry.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::string labelToFile(std::string_view utf8);
 // The label read from a file: taken as UTF-8 when it is valid UTF-8, else decoded from
 // Windows-1252. The result is always valid UTF-8.
 std::string labelFromFile(std::string_view bytes);
+
+// The code points of UTF-8 text; each byte that starts no well-formed sequence gives U+FFFD.
+std::u32string codePointsOf(std::string_view utf8);
+
+// The Windows-1252 byte of a code point, or nothing when the code page has none for it.
+std::optional<unsigned char> cp1252ByteOf(char32_t c);
 
 } // namespace parvello

@@ -55,9 +55,10 @@ std::size_t bmpSizeLimit(const std::uint8_t* head, std::size_t available) {
 
 } // namespace
 
-Status deflateBlock(ByteView data, Bytes& out) {
+Status deflateBlock(ByteView data, Bytes& out, int level) {
+    static_assert(DefaultDeflateLevel == Z_DEFAULT_COMPRESSION);
     z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (deflateInit(&stream, level) != Z_OK)
         return Error{"Cannot start the compression"};
     out.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = const_cast<Bytef*>(data.data());

@@ -33,8 +33,12 @@ Status checkBlockSignature(ByteView head, BlockFormat format);
 Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& scratch,
                                    const DecodeOptions& options = {});
 
-// Compresses `data` as one zlib stream at the default level into `out`.
-Status deflateBlock(ByteView data, Bytes& out);
+// zlib's default level, which presentation files use.
+inline constexpr int DefaultDeflateLevel = -1;
+
+// Compresses `data` as one zlib stream into `out`, at the default level unless told (1 is the
+// fastest, 9 the smallest).
+Status deflateBlock(ByteView data, Bytes& out, int level = DefaultDeflateLevel);
 
 // Inflates one zlib stream holding a BMP file into `out`. The output may not grow past the size
 // the BMP's own header implies (nor past MaxInflatedBlock), so a small block cannot make the

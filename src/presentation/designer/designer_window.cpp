@@ -123,8 +123,9 @@ void DesignerWindow::buildWindow() {
         [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
     const auto settings = [this] { return addSlideSettings(); };
     m_adding = new SlideAdding(*m_model, settings, m_operations, m_progress, this);
-    m_files = new PresentationFiles(*m_model, m_services.dialogs, m_operations, m_progress,
-                                    settings, m_services.playerPath, this);
+    m_files = new PresentationFiles(
+        *m_model, m_services.dialogs, m_operations, m_progress, settings,
+        [this] { return brochureOptions(); }, m_services.playerPath, this);
 
     m_show = new ShowPlayer(this);
 
@@ -275,6 +276,14 @@ AddSlideSettings DesignerWindow::addSlideSettings() const {
     settings.thumbnailHeight = mv->thumbnailSize().height();
     settings.background = toRgb(displayColour(m_background));
     return settings;
+}
+
+BrochureOptions DesignerWindow::brochureOptions() const {
+    BrochureOptions options;
+    options.columns = std::max(m_optionsPage->spcol->value(), 1);
+    options.rows = std::max(m_optionsPage->sprow->value(), 1);
+    options.scaling = slideScalingFromIndex(m_optionsPage->rdfit->itemIndex());
+    return options;
 }
 
 void DesignerWindow::start() {

@@ -4,6 +4,7 @@
 // the notification-area icon. It wires small parts together; the work is theirs.
 
 #include "imaging/picture.h"
+#include "output/pdf_brochure.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
 #include "presentation/designer/capture_kind.h"
@@ -74,6 +75,8 @@ public:
     AddSlideSettings addSlideSettings() const;
     // Made once and reused for every show.
     ShowPlayer* showPlayer() const { return m_show; }
+    // The Options page's grid and scaling, as the PDF brochure reads them.
+    BrochureOptions brochureOptions() const;
 
     void setVisible(bool visible) override;
 

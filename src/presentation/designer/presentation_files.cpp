@@ -30,10 +30,12 @@ auto progressCallback(Progress& progress) {
 PresentationFiles::PresentationFiles(SlideListModel& model, DesignerDialogs& dialogs,
                                      LongOperations& operations, Progress& progress,
                                      std::function<AddSlideSettings()> thumbnailSettings,
+                                     std::function<BrochureOptions()> brochureOptions,
                                      std::filesystem::path playerPath, QWidget* window)
     : QObject(window), m_model(model), m_dialogs(dialogs), m_operations(operations),
       m_progress(progress), m_thumbnailSettings(std::move(thumbnailSettings)),
-      m_playerPath(std::move(playerPath)), m_window(window) {}
+      m_brochureOptions(std::move(brochureOptions)), m_playerPath(std::move(playerPath)),
+      m_window(window) {}
 
 bool PresentationFiles::save() {
     if (m_model.count() == 0)
@@ -44,7 +46,7 @@ bool PresentationFiles::save() {
     const QFileInfo file(name);
     saveFolder = file.absolutePath();
     if (file.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
-        m_dialogs.information(m_window, tr("PDF export is not available yet"));
+        writeBrochure(name);
         return false;
     }
 
@@ -70,6 +72,15 @@ bool PresentationFiles::save() {
     }
     m_model.setModified(false);
     return true;
+}
+
+void PresentationFiles::writeBrochure(const QString& name) {
+    LongOperation operation(m_operations);
+    ProgressScope resetProgress(m_progress);
+    const Status written = WritePdfBrochure(m_model.presentation(), name.toStdString(),
+                                            m_brochureOptions(), progressCallback(m_progress));
+    if (!written)
+        m_dialogs.error(m_window, QString::fromStdString(written.error().message));
 }
 
 bool PresentationFiles::open() {

@@ -1,0 +1,65 @@
+#include "output/pdf_text.h"
+
+#include "presentation/core/label_text.h"
+
+#include <algorithm>
+
+namespace parvello {
+
+namespace {
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+std::u32string limitedCodePoints(std::string_view utf8) {
+    std::u32string text = codePointsOf(utf8);
+    if (text.size() > MaxPdfTextCharacters)
+        text.resize(MaxPdfTextCharacters);
+    return text;
+}
+
+void appendUtf16Unit(std::string& out, char32_t unit) {
+    out += static_cast<char>(unit >> 8);
+    out += static_cast<char>(unit & 0xFF);
+}
+
+} // namespace
+
+std::string winAnsiText(std::string_view utf8) {
+    std::string out;
+    for (const char32_t c : limitedCodePoints(utf8)) {
+        if (isControl(c))
+            out += ' ';
+        else if (const auto byte = cp1252ByteOf(c))
+            out += static_cast<char>(*byte);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+bool isBlankLabel(std::string_view utf8) {
+    // Every byte of a multi-byte character is 0x80 or above, so it counts as a mark.
+    return std::all_of(utf8.begin(), utf8.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+std::string outlineTitleBytes(std::string_view utf8) {
+    const std::u32string text = limitedCodePoints(utf8);
+    if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(text.begin(), text.end());
+    std::string out = "\xFE\xFF";
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            appendUtf16Unit(out, c);
+        } else {
+            const char32_t v = c - 0x10000;
+            appendUtf16Unit(out, 0xD800 + (v >> 10));
+            appendUtf16Unit(out, 0xDC00 + (v & 0x3FF));
+        }
+    }
+    return out;
+}
+
+} // namespace parvello
