@@ -176,6 +176,11 @@ void PlayerApp::handleEvent(xcb_generic_event_t& event) {
             apply(m_show->togglePlay());
         break;
     }
+    case XCB_DESTROY_NOTIFY:
+        // Destroyed from outside (xkill, a session ending): nothing is left to show.
+        if (reinterpret_cast<xcb_destroy_notify_event_t&>(event).window == m_window.id())
+            m_running = false;
+        break;
     case XCB_CLIENT_MESSAGE:
         if (m_display.isCloseRequest(reinterpret_cast<xcb_client_message_event_t&>(event)))
             m_running = false;
