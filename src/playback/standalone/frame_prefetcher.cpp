@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace parvello::play {
@@ -52,12 +53,21 @@ SlideFrame FramePrefetcher::take(int slide) {
     return frame;
 }
 
+void FramePrefetcher::recycle(SlideFrame frame) {
+    std::lock_guard lock(m_mutex);
+    if (frame.pixels.capacity() > m_spare.pixels.capacity())
+        m_spare = std::move(frame);
+}
+
 void FramePrefetcher::clearNotice() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(m_readyFd, &count, sizeof count);
 }
 
 void FramePrefetcher::run() {
+    // Preparing ahead must not take the processor from the window and the display server,
+    // which put the shown slide on screen.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     BlockBuffers buffers;
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -66,8 +76,8 @@ void FramePrefetcher::run() {
             return;
         const int slide = *std::exchange(m_wanted, std::nullopt);
         m_working = slide;
-        // The previous frame's buffer is reused when nobody took it.
-        SlideFrame frame = m_ready ? std::move(*m_ready) : SlideFrame{};
+        // A buffer used before: the previous frame when nobody took it, else a recycled one.
+        SlideFrame frame = m_ready ? std::move(*m_ready) : std::exchange(m_spare, {});
         m_ready.reset();
         lock.unlock();
         m_session.decode(slide, buffers, frame);

@@ -26,6 +26,8 @@ public:
     std::optional<SlideFrame> takeReady(int slide);
     // The slide's frame: the prepared one (waiting for it when under way), else decoded here.
     SlideFrame take(int slide);
+    // Hands a frame's buffer back once its pixels are on the server, for the next slide.
+    void recycle(SlideFrame frame);
     // Readable whenever a prepared frame became ready; the caller's event loop watches it.
     int readyFd() const { return m_readyFd; }
     // Empties the notice that readyFd() carries.
@@ -40,6 +42,7 @@ private:
     std::optional<int> m_wanted;
     int m_working = -1;
     std::optional<SlideFrame> m_ready;
+    SlideFrame m_spare; // a used buffer: fresh memory is slow to touch the first time
     bool m_stopping = false;
     BlockBuffers m_ownBuffers; // for slides decoded on the calling thread
     int m_readyFd = -1;

@@ -47,8 +47,9 @@ void PlayerApp::showSlide(int slide) {
     if (m_ahead.slide == slide) {
         m_window.present(std::exchange(m_ahead, {}));
     } else {
-        const SlideFrame frame = m_prefetcher->take(slide);
+        SlideFrame frame = m_prefetcher->take(slide);
         m_window.present(m_window.upload(frame));
+        m_prefetcher->recycle(std::move(frame));
     }
     m_onScreen = slide;
 }
@@ -77,6 +78,7 @@ void PlayerApp::takePrepared() {
         m_window.release(m_ahead);
         m_ahead = m_window.upload(*frame);
         m_display.flush();
+        m_prefetcher->recycle(std::move(*frame));
     }
 }
 
@@ -85,8 +87,10 @@ void PlayerApp::waitForPrepared() {
     if (slide < 0 || m_ahead.slide == slide)
         return;
     m_window.release(m_ahead);
-    m_ahead = m_window.upload(m_prefetcher->take(slide));
+    SlideFrame frame = m_prefetcher->take(slide);
+    m_ahead = m_window.upload(frame);
     m_display.flush();
+    m_prefetcher->recycle(std::move(frame));
 }
 
 void PlayerApp::apply(const Step& step) {

@@ -60,7 +60,8 @@ TEST(PlayerProgram, TheToolMakesARunnableCopyOfThePlayerBesideIt) {
               std::filesystem::path(PARVELLO_TOOL).parent_path());
     test::TempDir dir;
     ASSERT_TRUE(writePictureFile(dir / "p.png", test::fewColours(30, 20)).ok());
-    const mode_t mask = ::umask(022);
+    // A umask that lets the group write still gives a program only its owner may change.
+    const mode_t mask = ::umask(002);
     const std::string command = std::string(PARVELLO_TOOL) + " make '" +
                                 (dir / "show.exe").string() + "' '" + (dir / "p.png").string() +
                                 "'";
