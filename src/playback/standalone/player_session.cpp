@@ -36,6 +36,7 @@ void PlayerSession::decode(int slide, BlockBuffers& buffers, SlideFrame& frame) 
     frame.slide = slide;
     DecodeOptions options;
     options.jpegDct = JpegDct::FastInteger;
+    options.maxPixels = MaxSlidePixels;
     std::string problem;
     try {
         if (auto picture = m_reader.readPicture(slide, buffers, options)) {

@@ -18,6 +18,11 @@ namespace parvello::play {
 inline constexpr const char* NotPresentationMessage = "The file isn't QVX";
 inline constexpr const char* EmptyPresentationMessage = "The file is empty";
 
+// The largest slide the player shows. The window system takes pictures of at most 32767 pixels a
+// side, and a slide is held three times over (decoded, as screen pixels, on the server); a
+// picture that would take gigabytes shows a message instead.
+inline constexpr std::uint64_t MaxSlidePixels = 8192ull * 8192;
+
 enum class LoadFailure : std::uint8_t {
     CannotOpen,      // the window stays empty
     NotPresentation, // the window stays empty

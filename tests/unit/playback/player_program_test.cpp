@@ -33,6 +33,9 @@ std::vector<std::string> sharedLibraries(const std::string& program) {
 }
 
 TEST(PlayerProgram, NeedsOnlyTheCLibraryAndTheDisplaysClientLibraries) {
+#ifdef PARVELLO_PLAYER_SANITIZED
+    GTEST_SKIP() << "a sanitizer build links its runtimes as shared libraries";
+#endif
     const std::vector<std::string> libraries = sharedLibraries(PARVELLO_PLAYER);
     ASSERT_FALSE(libraries.empty());
     // The C library family, and xcb with the two libraries it brings (X authorisation, and
@@ -51,6 +54,9 @@ TEST(PlayerProgram, NeedsOnlyTheCLibraryAndTheDisplaysClientLibraries) {
 }
 
 TEST(PlayerProgram, StaysSmall) {
+#ifdef PARVELLO_PLAYER_SANITIZED
+    GTEST_SKIP() << "a sanitizer build carries its checks and symbols";
+#endif
     // Every self-running presentation carries the player.
     EXPECT_LE(std::filesystem::file_size(PARVELLO_PLAYER), 3u * 1024 * 1024);
 }

@@ -1,6 +1,7 @@
 // The stand-alone player's reading: files made by parvello-tool, the kept damaged files, a slide
 // that fails to decode among good ones, and the choice of the file to play.
 
+#include "damaged_files.h"
 #include "playback/standalone/frame_prefetcher.h"
 #include "playback/standalone/player_session.h"
 #include "presentation/core/presentation_layout.h"
@@ -184,6 +185,29 @@ TEST_F(PlayerFiles, ASlideThatDoesNotDecodeLeavesTheOthersShown) {
     EXPECT_FALSE(frames[1].shown());
     EXPECT_NE(frames[1].problem.find("slide 2"), std::string::npos) << frames[1].problem;
     EXPECT_TRUE(frames[2].shown());
+}
+
+TEST_F(PlayerFiles, ASlideTooLargeToShowSaysSoInsteadOfTakingTheMemory) {
+    // A BMP header that claims 9000 x 8000 pixels, compressed into a block of a few bytes.
+    Bytes bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    test::putLe32At(bmp, 10, 54);
+    test::putLe32At(bmp, 14, 40);
+    test::putLe32At(bmp, 18, 9000);
+    test::putLe32At(bmp, 22, 8000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    test::RawSlide huge;
+    ASSERT_TRUE(deflateBlock(bmp, huge.block).ok());
+    test::writeBytes(dir / "huge.pvs", test::composePresentation({huge}));
+
+    PlayerSession session = openOrFail(dir / "huge.pvs");
+    BlockBuffers buffers;
+    SlideFrame frame;
+    session.decode(0, buffers, frame);
+    EXPECT_FALSE(frame.shown());
+    EXPECT_NE(frame.problem.find("too large"), std::string::npos) << frame.problem;
 }
 
 TEST_F(PlayerFiles, ThePrefetcherHandsOverTheSlideAskedFor) {
