@@ -1,6 +1,7 @@
 #include "playback/standalone/message_box.h"
 
 #include "playback/standalone/player_window.h"
+#include "playback/standalone/text_lines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,8 @@ constexpr int Margin = 16;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 26;
 constexpr std::string_view ButtonCaption = "OK";
+// Wide enough for most messages; a long path goes on to further lines.
+constexpr int MaxColumns = 90;
 
 struct FreeEvent {
     void operator()(xcb_generic_event_t* event) const { std::free(event); }
@@ -25,9 +28,13 @@ void ShowMessageBox(X11Display& display, xcb_window_t owner, const std::string& 
                     const std::function<void(xcb_generic_event_t&)>& others) {
     xcb_connection_t* c = display.connection();
     const TextMetrics& metrics = display.text();
-    const int textWidth = display.textWidth(text);
+    const std::vector<std::string> lines = wrapText(text, MaxColumns);
+    int textWidth = 0;
+    for (const std::string& line : lines)
+        textWidth = std::max(textWidth, display.textWidth(line));
     const int width = std::max(textWidth, ButtonWidth) + 2 * Margin;
-    const int height = Margin + metrics.lineHeight() + Margin + ButtonHeight + Margin;
+    const int textHeight = metrics.lineHeight() * static_cast<int>(lines.size());
+    const int height = Margin + textHeight + Margin + ButtonHeight + Margin;
     const xcb_window_t window = display.createWindow(width, height, WindowTitle, owner);
     const xcb_gcontext_t ink = display.createContext(window, 0x000000, 0xF0F0F0);
     const xcb_gcontext_t panel = display.createContext(window, 0xF0F0F0, 0xF0F0F0);
@@ -40,7 +47,10 @@ void ShowMessageBox(X11Display& display, xcb_window_t owner, const std::string& 
         const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(width),
                                   static_cast<std::uint16_t>(height)};
         xcb_poly_fill_rectangle(c, window, panel, 1, &all);
-        display.drawText(window, ink, Margin, Margin + metrics.ascent, text);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            display.drawText(window, ink, Margin,
+                             Margin + metrics.ascent + static_cast<int>(i) * metrics.lineHeight(),
+                             lines[i]);
         const xcb_rectangle_t button{static_cast<std::int16_t>(buttonLeft),
                                      static_cast<std::int16_t>(buttonTop), ButtonWidth - 1,
                                      ButtonHeight - 1};

@@ -1,5 +1,7 @@
 #include "playback/standalone/player_window.h"
 
+#include "playback/standalone/text_lines.h"
+
 #include <vector>
 
 namespace parvello::play {
@@ -19,18 +21,6 @@ xcb_rectangle_t rect(int x, int y, int width, int height) {
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
             static_cast<std::uint16_t>(std::max(0, width)),
             static_cast<std::uint16_t>(std::max(0, height))};
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', begin);
-        lines.push_back(text.substr(begin, end == std::string::npos ? end : end - begin));
-        if (end == std::string::npos)
-            return lines;
-        begin = end + 1;
-    }
 }
 
 } // namespace
@@ -178,7 +168,8 @@ void PlayerWindow::drawPicture() {
 void PlayerWindow::drawCentredLines(const std::string& text, int areaWidth, int areaH) {
     if (text.empty())
         return;
-    const std::vector<std::string> lines = linesOf(text);
+    const int columns = (areaWidth - 16) / m_display.text().charWidth;
+    const std::vector<std::string> lines = wrapText(text, columns);
     const int lineHeight = m_display.text().lineHeight() + 2;
     int baseline =
         (areaH - lineHeight * static_cast<int>(lines.size())) / 2 + m_display.text().ascent;
