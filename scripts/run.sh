@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-exec ./build/release/src/app/parvello "$@"
+exec ./build/release/bin/parvello "$@"

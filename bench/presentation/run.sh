@@ -10,7 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
-tool=$build/src/tool/parvello-tool
+tool=$build/bin/parvello-tool
 bench=$build/bench/presentation/parvello_bench_presentation
 for program in "$tool" "$bench" /usr/bin/convert-im6.q16 /usr/bin/vipsthumbnail /usr/bin/time; do
     [ -x "$program" ] || { echo "run.sh: $program is missing" >&2; exit 1; }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kProgram = PARVELLO_BIN_DIR "/app/parvello";
+constexpr const char* kProgram = PARVELLO_BIN_DIR "/parvello";
 
 struct Point {
     int x = 0, y = 0;

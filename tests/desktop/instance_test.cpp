@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* Designer = PARVELLO_BIN_DIR "/app/parvello";
+constexpr const char* Designer = PARVELLO_BIN_DIR "/parvello";
 // A colour found nowhere else on the test desktop.
 constexpr Rgb Teal{0, 200, 120};
 

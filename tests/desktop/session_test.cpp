@@ -14,7 +14,7 @@ TEST(DesktopSession, DesignerWindowAppearsOnTheTestDesktop) {
     TempDir home;
     ASSERT_EQ(chmod(home.path().c_str(), 0700), 0);
     const pid_t program =
-        desktop.start({PARVELLO_BIN_DIR "/app/parvello"},
+        desktop.start({PARVELLO_BIN_DIR "/parvello"},
                       {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + home.path().string(),
                        "XDG_RUNTIME_DIR=" + home.path().string()});
     const unsigned long window = desktop.waitForWindow("Parvello Designer");

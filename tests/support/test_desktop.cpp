@@ -1,5 +1,6 @@
 #include "support/test_desktop.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +22,37 @@ namespace parvello::test {
 
 namespace {
 
+// The process's environment with the given entries added or replaced.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& additions) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view key = text.substr(0, text.find('=') + 1);
+        const bool replaced = std::any_of(additions.begin(), additions.end(),
+                                          [&](const std::string& a) { return a.starts_with(key); });
+        if (!replaced)
+            merged.emplace_back(text);
+    }
+    merged.insert(merged.end(), additions.begin(), additions.end());
+    return merged;
+}
+
 // Forks and executes argv with the given environment additions; the child dies with the
-// test program so nothing outlives a crashed test.
+// test program so nothing outlives a crashed test. Everything the child needs is made before
+// the fork: a test may start programs from two threads, and memory allocated in the child of
+// a threaded program can wait forever for a lock another thread held.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             int stdoutFd = -1, int keepFd = -1) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const std::vector<std::string> merged = mergedEnvironment(environment);
+    std::vector<char*> envp;
+    for (const std::string& entry : merged)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
@@ -43,13 +72,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd)
             close(fd);
-    for (const std::string& entry : environment)
-        putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }
 

@@ -83,8 +83,9 @@ Status AtomicFileWriter::write(ByteView bytes) {
 Status AtomicFileWriter::commit() {
     if (m_fd < 0)
         return Error{"Cannot write file " + m_target.string()};
-    // mkostemp makes the file private; the finished file gets the usual mode for its kind.
-    const mode_t mode = (m_mode == FileMode::Executable ? 0777 : 0666) & ~currentUmask();
+    // mkostemp makes the file private; the finished file gets the usual mode for its kind. A
+    // program others may run is still written by its owner alone, whatever the umask allows.
+    const mode_t mode = (m_mode == FileMode::Executable ? 0755 : 0666) & ~currentUmask();
     if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0) {
         Error error = failure("write");
         discard();

@@ -1,5 +1,7 @@
 #include "presentation/core/picture_block.h"
 
+#include "imaging/codecs/codecs.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -129,24 +131,6 @@ Status inflateBmpBlock(ByteView data, Bytes& out) {
     return status;
 }
 
-Status encodePictureBlock(const Picture& picture, BlockFormat format, Bytes& out) {
-    if (format == BlockFormat::Jpeg) {
-        EncodeOptions options;
-        options.jpegQuality = SlideJpegQuality;
-        // JPEG blocks are always colour (YCbCr), also for a black-and-white slide.
-        auto jpeg = picture.isMono() ? encodePicture(picture.toRgb24(), ImageFormat::Jpeg, options)
-                                     : encodePicture(picture, ImageFormat::Jpeg, options);
-        if (!jpeg)
-            return jpeg.error();
-        out = std::move(*jpeg);
-        return {};
-    }
-    auto bmp = encodePicture(picture, ImageFormat::Bmp);
-    if (!bmp)
-        return bmp.error();
-    return deflateBlock(*bmp, out);
-}
-
 Status checkBlockSignature(ByteView head, BlockFormat format) {
     if (format == BlockFormat::Jpeg) {
         if (head.size() < 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
@@ -166,12 +150,14 @@ Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& sc
     if (Status signature = checkBlockSignature(block, format); !signature)
         return signature.error();
     if (format == BlockFormat::Jpeg)
-        return codecFor(ImageFormat::Jpeg)->decode(block, options);
+        return codecs::jpegCodec.decode(block, options);
     if (Status inflated = inflateBmpBlock(block, scratch); !inflated)
         return inflated.error();
-    if (sniffFormat(scratch) != ImageFormat::Bmp)
+    // The codecs are named directly, not looked up, so that a reader of presentations links
+    // only these two.
+    if (!codecs::bmpCodec.sniff(scratch))
         return Error{"the compressed block does not hold a BMP picture"};
-    return codecFor(ImageFormat::Bmp)->decode(scratch, options);
+    return codecs::bmpCodec.decode(scratch, options);
 }
 
 } // namespace parvello

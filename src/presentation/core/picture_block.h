@@ -20,7 +20,7 @@ inline constexpr std::size_t MaxInflatedBlock = 512u * 1024 * 1024;
 
 // The block for a picture: a baseline JPEG at the slide quality, or a 24-bit BMP (1-bit for a
 // black-and-white picture) deflated at zlib's default level. `out` is replaced; its buffer is
-// reused.
+// reused. Part of parvello_core, not of the reading library: it needs the general encoders.
 Status encodePictureBlock(const Picture& picture, BlockFormat format, Bytes& out);
 
 // Whether a block begins as its format requires: a JPEG start-of-image marker, or a zlib header.

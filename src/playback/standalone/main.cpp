@@ -1,0 +1,22 @@
+// parvello-play: plays a presentation file, or itself when a presentation is appended to it.
+
+#include "playback/standalone/player_app.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    using namespace parvello::play;
+    const auto path = presentationToPlay(argc, argv, "/proc/self/exe");
+    if (!path)
+        return 0;
+    auto display = X11Display::connect();
+    if (!display) {
+        std::fprintf(stderr, "parvello-play: %s\n", display.error().message.c_str());
+        return 1;
+    }
+    PlayerWindow window(**display);
+    PlayerApp player(**display, window);
+    if (!player.load(*path))
+        return 1;
+    return player.run();
+}
