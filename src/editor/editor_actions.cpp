@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,15 +50,10 @@ void addButton(QToolBar* bar, QAction* action, const char* buttonName) {
     }
 }
 
-// A hidden item keeps its shortcut, working while the item is enabled.
+// A hidden item stays out of the menu but keeps its shortcut, working while it is enabled. (A
+// QAction made invisible would switch its shortcut off.)
 void keepShortcutWhenHidden(QMainWindow* window, QAction* action) {
-    auto* key = new QShortcut(action->shortcut(), window);
-    key->setObjectName(action->objectName() + QStringLiteral("Key"));
-    QObject::connect(key, &QShortcut::activated, action, [action] {
-        if (action->isEnabled())
-            action->trigger();
-    });
-    action->setVisible(false);
+    window->addAction(action);
 }
 
 } // namespace
@@ -75,8 +69,7 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     FileCloseItem = item(this, "FileCloseItem", tr("&Close"), tr("Close current file"));
     FileSaveItem = item(this, "FileSaveItem", tr("&Save"), tr("Save current file"),
                         QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAsItem =
-        item(this, "FileSaveAsItem", tr("Save &As..."), tr("Save current file as..."));
+    FileSaveAsItem = item(this, "FileSaveAsItem", tr("Save &As..."), tr("Save current file as..."));
     Printersetup1 = item(this, "Printersetup1", tr("Printer &setup"));
     Print1 = item(this, "Print1", tr("&Print"));
     FileExitItem = item(this, "FileExitItem", tr("E&xit"), tr("Exit the application"),
@@ -84,8 +77,8 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
 
     Undo1 = item(this, "Undo1", tr("&Undo"), {}, QKeySequence(Qt::CTRL | Qt::Key_Z));
     Redo1 = item(this, "Redo1", tr("&Redo"), {}, QKeySequence(Qt::CTRL | Qt::Key_Y));
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     CutItem = item(this, "CutItem", tr("Cu&t"), tr("Cut to clipboard"),
                    QKeySequence(Qt::CTRL | Qt::Key_X));
     CopyItem = item(this, "CopyItem", tr("&Copy"), tr("Copy to clipboard"),
@@ -117,11 +110,9 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
     file->menuAction()->setStatusTip(tr("File related commands"));
-    file->addAction(FileNewItem);
-    file->addSeparator()->setVisible(false); // N2
     file->addActions({Selectscanner1, Acquire1});
     file->addSeparator();
-    file->addActions({FileOpenItem, FileCloseItem, FileSaveItem, FileSaveAsItem});
+    file->addActions({FileOpenItem, FileCloseItem, FileSaveAsItem});
     file->addSeparator();
     file->addActions({Printersetup1, Print1});
     file->addSeparator();
@@ -193,8 +184,7 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     };
     addButton(ToolBar1, share(FileOpenItem, "OpenBtn", tr("Open|"), toolIcon(ToolIcon::Open)),
               "OpenBtn");
-    addButton(ToolBar1,
-              share(FileSaveAsItem, "SaveBtn", tr("Save as|"), toolIcon(ToolIcon::Save)),
+    addButton(ToolBar1, share(FileSaveAsItem, "SaveBtn", tr("Save as|"), toolIcon(ToolIcon::Save)),
               "SaveBtn");
     addButton(ToolBar1, scan, "btnScan");
     addButton(ToolBar1, print, "btnPrint");
@@ -204,9 +194,9 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
               "CopyBtn");
     addButton(ToolBar1, share(PasteItem, "Pastebtn", tr("Paste|"), toolIcon(ToolIcon::Paste)),
               "Pastebtn");
-    auto* crop = share(Crop1, "btnCrop", tr("Crop|"), editorIcon(EditorIcon::Crop));
-    crop->setEnabled(false);
-    addButton(ToolBar1, crop, "btnCrop");
+    cropButton = share(Crop1, "btnCrop", tr("Crop|"), editorIcon(EditorIcon::Crop));
+    cropButton->setEnabled(false);
+    addButton(ToolBar1, cropButton, "btnCrop");
     ToolBar1->addSeparator();
 
     ComboBox1 = new QComboBox(ToolBar1);
@@ -233,17 +223,19 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
 }
 
 QList<QAction*> EditorActions::imageCommands() const {
-    return {Selectscanner1, Acquire1,    scan,          ColorAdjust1,    Negative1,
-            Grayscale1,     Reducecolors1, RemoveNoise1, ConverttoBW1,  Resize1,
-            Resample1,      Clear1,      Effects1,      Rotate1,         Verticalflip1,
-            Horizontalflip1, Hiddentext1, Zoomproperties1, rotateLeft,   rotateRight};
+    return {Selectscanner1, Acquire1,        scan,          ColorAdjust1,
+            Negative1,      Grayscale1,      Reducecolors1, RemoveNoise1,
+            ConverttoBW1,   Resize1,         Resample1,     Clear1,
+            Effects1,       Rotate1,         Verticalflip1, Horizontalflip1,
+            Hiddentext1,    Zoomproperties1, rotateLeft,    rotateRight};
 }
 
 QList<QAction*> EditorActions::pictureCommands() const {
-    return {FileCloseItem, FileSaveItem, Print1,     FileSaveAsItem, CutItem,       CopyItem,
-            PasteItem,     PastetoRect1, Crop1,      Effects1,       Negative1,     Grayscale1,
-            Rotate1,       Verticalflip1, Horizontalflip1, Resize1,   Resample1,     Clear1,
-            scan,          toolSelect,   toolHand,   toolZoom,       Selectscanner1, Acquire1,
+    return {FileCloseItem, FileSaveItem, Print1,       FileSaveAsItem, CutItem,
+            CopyItem,      PasteItem,    PastetoRect1, Crop1,          Effects1,
+            Negative1,     Grayscale1,   Rotate1,      Verticalflip1,  Horizontalflip1,
+            Resize1,       Resample1,    Clear1,       cropButton,     scan,
+            toolSelect,    toolHand,     toolZoom,     Selectscanner1, Acquire1,
             ColorAdjust1,  ConverttoBW1, Reducecolors1};
 }
 

@@ -10,7 +10,6 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QMainWindow;
-class QShortcut;
 class QToolBar;
 
 namespace parvello {
@@ -60,15 +59,16 @@ public:
     QAction* Assoc1;
 
     // Tool bar commands without a menu item.
-    QAction* scan;       // btnScan
-    QAction* print;      // btnPrint
-    QAction* zoomFit;    // SpeedButton3
-    QAction* zoomWidth;  // SpeedButton1
-    QAction* toolSelect; // SpeedButton5
-    QAction* toolHand;   // SpeedButton6
-    QAction* toolZoom;   // SpeedButton7
-    QAction* undo;       // SpeedButton2, never disabled
-    QAction* rotateLeft; // rot
+    QAction* scan;        // btnScan
+    QAction* print;       // btnPrint
+    QAction* zoomFit;     // SpeedButton3
+    QAction* zoomWidth;   // SpeedButton1
+    QAction* toolSelect;  // SpeedButton5
+    QAction* toolHand;    // SpeedButton6
+    QAction* toolZoom;    // SpeedButton7
+    QAction* cropButton;  // btnCrop: disabled at start, unlike "Crop"
+    QAction* undo;        // SpeedButton2, never disabled
+    QAction* rotateLeft;  // rot
     QAction* rotateRight; // rotc
     QActionGroup* tools;
     QComboBox* ComboBox1;

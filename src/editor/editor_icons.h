@@ -6,7 +6,18 @@
 
 namespace parvello {
 
-enum class EditorIcon { Cut, Crop, ZoomFit, ZoomWidth, Select, Hand, Zoom, Undo, RotateLeft, RotateRight };
+enum class EditorIcon {
+    Cut,
+    Crop,
+    ZoomFit,
+    ZoomWidth,
+    Select,
+    Hand,
+    Zoom,
+    Undo,
+    RotateLeft,
+    RotateRight
+};
 
 QIcon editorIcon(EditorIcon which);
 

@@ -8,9 +8,9 @@ namespace parvello {
 namespace {
 
 void sayUnavailable(QWidget* parent, const QString& what) {
-    QMessageBox::information(parent, QObject::tr("Parvello Image Editor"),
-                             QObject::tr("%1 is not available yet in this version of Parvello.")
-                                 .arg(what));
+    QMessageBox::information(
+        parent, QObject::tr("Parvello Image Editor"),
+        QObject::tr("%1 is not available yet in this version of Parvello.").arg(what));
 }
 
 } // namespace

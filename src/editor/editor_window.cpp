@@ -109,8 +109,7 @@ void EditorWindow::connectCommands() {
     connect(a.zoomWidth, &QAction::triggered, this, &EditorWindow::zoomToWidth);
     connect(a.tools, &QActionGroup::triggered, this, &EditorWindow::applyToolButtons);
     // Typing and choosing change the zoom; text set by the window does not come back here.
-    connect(a.ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            &EditorWindow::zoomBoxChanged);
+    connect(a.ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &EditorWindow::zoomBoxChanged);
     connect(a.ComboBox1, &QComboBox::activated, this,
             [this](int index) { zoomBoxChanged(m_actions->ComboBox1->itemText(index)); });
 
@@ -128,8 +127,9 @@ void EditorWindow::wireImageCommands() {
     for (QAction* command : m_actions->imageCommands())
         connect(command, &QAction::triggered, this, [this, command] {
             m_services.dialogs.information(
-                this, tr("\"%1\" is not available yet in this version of Parvello.")
-                          .arg(command->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."))));
+                this,
+                tr("\"%1\" is not available yet in this version of Parvello.")
+                    .arg(command->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."))));
         });
 }
 

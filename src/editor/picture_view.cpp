@@ -101,10 +101,9 @@ void PictureView::zoomAbout(double percent, QPoint anchor, QPoint target) {
     m_zoom = limitZoom(percent, m_image.width(), m_image.height());
     updateScrollBars();
     const QPoint newOffset = pictureOffset();
-    setScrollPosition({static_cast<int>(std::lround(px * m_zoom / 100.0)) + newOffset.x() -
-                           target.x(),
-                       static_cast<int>(std::lround(py * m_zoom / 100.0)) + newOffset.y() -
-                           target.y()});
+    setScrollPosition(
+        {static_cast<int>(std::lround(px * m_zoom / 100.0)) + newOffset.x() - target.x(),
+         static_cast<int>(std::lround(py * m_zoom / 100.0)) + newOffset.y() - target.y()});
     viewport()->update();
     emit viewChanged();
 }
@@ -174,9 +173,8 @@ const QImage& PictureView::sourceFor(double& scale) {
     if (level == 0)
         return m_image;
     while (m_levels.size() < level) {
-        const Picture& from = m_levels.empty()
-                                  ? (m_picture->isMono() ? m_converted : *m_picture)
-                                  : m_levels.back();
+        const Picture& from =
+            m_levels.empty() ? (m_picture->isMono() ? m_converted : *m_picture) : m_levels.back();
         m_levels.push_back(halvePicture(from));
         m_levelImages.push_back(imageView(m_levels.back()));
     }
@@ -282,8 +280,8 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
             m_selection.reset();
             if (!area.isEmpty()) {
                 const QSize view = viewport()->size();
-                const double percent =
-                    std::min(view.width() * 100.0 / area.width, view.height() * 100.0 / area.height);
+                const double percent = std::min(view.width() * 100.0 / area.width,
+                                                view.height() * 100.0 / area.height);
                 const QPoint origin = pictureOffset() - scrollPosition();
                 const auto toView = [this](double v) {
                     return static_cast<int>(std::lround(v * m_zoom / 100.0));

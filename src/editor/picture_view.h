@@ -80,8 +80,8 @@ private:
     PixelRect dragRect(QPoint a, QPoint b) const;
 
     const Picture* m_picture = nullptr;
-    Picture m_converted; // a black-and-white picture as 24-bit, for painting
-    QImage m_image;      // shares the pixels of the picture (or of m_converted)
+    Picture m_converted;           // a black-and-white picture as 24-bit, for painting
+    QImage m_image;                // shares the pixels of the picture (or of m_converted)
     std::vector<Picture> m_levels; // half, quarter, ... of the picture, made when first needed
     std::vector<QImage> m_levelImages;
     double m_zoom = 100;
@@ -89,9 +89,9 @@ private:
     bool m_selectionVisible = true;
     MouseMode m_mode = MouseMode::Select;
     bool m_dragging = false;
-    QPoint m_pressPoint;   // viewport coordinates
-    QPoint m_pressScroll;  // scroll position at the press
-    QPoint m_dragPicture;  // picture coordinates of the press
+    QPoint m_pressPoint;  // viewport coordinates
+    QPoint m_pressScroll; // scroll position at the press
+    QPoint m_dragPicture; // picture coordinates of the press
 };
 
 } // namespace parvello
