@@ -37,8 +37,8 @@ QCursor zoomInCursor() {
 PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("ImageEnView1"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(palette);
