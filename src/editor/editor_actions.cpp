@@ -2,6 +2,7 @@
 
 #include "editor/editor_icons.h"
 #include "ui/icons.h"
+#include "ui/tool_button.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,15 +40,6 @@ QAction* button(QObject* parent, const char* name, const QString& hint, const QI
     action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
     setHint(action, hint);
     return action;
-}
-
-void addButton(QToolBar* bar, QAction* action, const char* buttonName) {
-    bar->addAction(action);
-    if (QWidget* widget = bar->widgetForAction(action)) {
-        widget->setObjectName(QString::fromLatin1(buttonName));
-        widget->setAccessibleName(action->toolTip());
-        widget->setFocusPolicy(Qt::TabFocus);
-    }
 }
 
 // A hidden item stays out of the menu but keeps its shortcut, working while it is enabled. (A
@@ -182,21 +174,22 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
         connect(menuItem, &QAction::enabledChanged, action, &QAction::setEnabled);
         return action;
     };
-    addButton(ToolBar1, share(FileOpenItem, "OpenBtn", tr("Open|"), toolIcon(ToolIcon::Open)),
-              "OpenBtn");
-    addButton(ToolBar1, share(FileSaveAsItem, "SaveBtn", tr("Save as|"), toolIcon(ToolIcon::Save)),
-              "SaveBtn");
-    addButton(ToolBar1, scan, "btnScan");
-    addButton(ToolBar1, print, "btnPrint");
-    addButton(ToolBar1, share(CutItem, "CutBtn", tr("Cut|"), editorIcon(EditorIcon::Cut)),
-              "CutBtn");
-    addButton(ToolBar1, share(CopyItem, "CopyBtn", tr("Copy|"), toolIcon(ToolIcon::Copy)),
-              "CopyBtn");
-    addButton(ToolBar1, share(PasteItem, "Pastebtn", tr("Paste|"), toolIcon(ToolIcon::Paste)),
-              "Pastebtn");
+    addToolButton(ToolBar1, share(FileOpenItem, "OpenBtn", tr("Open|"), toolIcon(ToolIcon::Open)),
+                  "OpenBtn");
+    addToolButton(ToolBar1,
+                  share(FileSaveAsItem, "SaveBtn", tr("Save as|"), toolIcon(ToolIcon::Save)),
+                  "SaveBtn");
+    addToolButton(ToolBar1, scan, "btnScan");
+    addToolButton(ToolBar1, print, "btnPrint");
+    addToolButton(ToolBar1, share(CutItem, "CutBtn", tr("Cut|"), editorIcon(EditorIcon::Cut)),
+                  "CutBtn");
+    addToolButton(ToolBar1, share(CopyItem, "CopyBtn", tr("Copy|"), toolIcon(ToolIcon::Copy)),
+                  "CopyBtn");
+    addToolButton(ToolBar1, share(PasteItem, "Pastebtn", tr("Paste|"), toolIcon(ToolIcon::Paste)),
+                  "Pastebtn");
     cropButton = share(Crop1, "btnCrop", tr("Crop|"), editorIcon(EditorIcon::Crop));
     cropButton->setEnabled(false);
-    addButton(ToolBar1, cropButton, "btnCrop");
+    addToolButton(ToolBar1, cropButton, "btnCrop");
     ToolBar1->addSeparator();
 
     ComboBox1 = new QComboBox(ToolBar1);
@@ -212,14 +205,14 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     ComboBox1->setMinimumContentsLength(8);
     ComboBox1->lineEdit()->setAccessibleName(tr("Zoom"));
     ToolBar1->addWidget(ComboBox1);
-    addButton(ToolBar1, zoomFit, "SpeedButton3");
-    addButton(ToolBar1, zoomWidth, "SpeedButton1");
-    addButton(ToolBar1, toolSelect, "SpeedButton5");
-    addButton(ToolBar1, toolHand, "SpeedButton6");
-    addButton(ToolBar1, toolZoom, "SpeedButton7");
-    addButton(ToolBar1, undo, "SpeedButton2");
-    addButton(ToolBar1, rotateLeft, "rot");
-    addButton(ToolBar1, rotateRight, "rotc");
+    addToolButton(ToolBar1, zoomFit, "SpeedButton3");
+    addToolButton(ToolBar1, zoomWidth, "SpeedButton1");
+    addToolButton(ToolBar1, toolSelect, "SpeedButton5");
+    addToolButton(ToolBar1, toolHand, "SpeedButton6");
+    addToolButton(ToolBar1, toolZoom, "SpeedButton7");
+    addToolButton(ToolBar1, undo, "SpeedButton2");
+    addToolButton(ToolBar1, rotateLeft, "rot");
+    addToolButton(ToolBar1, rotateRight, "rotc");
 }
 
 QList<QAction*> EditorActions::imageCommands() const {

@@ -40,25 +40,15 @@ Status PictureDocument::beginChange() {
     return kept;
 }
 
-Status PictureDocument::undo() {
-    if (!m_history.canUndo())
+Status PictureDocument::step(Direction direction) {
+    const bool back = direction == Direction::Back;
+    if (back ? !m_history.canUndo() : !m_history.canRedo())
         return {};
-    auto previous = m_history.undo(m_picture, m_state);
-    if (!previous)
-        return previous.error();
-    m_picture = std::move(previous->picture);
-    m_state = previous->state;
-    return {};
-}
-
-Status PictureDocument::redo() {
-    if (!m_history.canRedo())
-        return {};
-    auto next = m_history.redo(m_picture, m_state);
-    if (!next)
-        return next.error();
-    m_picture = std::move(next->picture);
-    m_state = next->state;
+    auto other = back ? m_history.undo(m_picture, m_state) : m_history.redo(m_picture, m_state);
+    if (!other)
+        return other.error();
+    m_picture = std::move(other->picture);
+    m_state = other->state;
     return {};
 }
 

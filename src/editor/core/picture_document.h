@@ -38,8 +38,8 @@ public:
 
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
-    Status undo();
-    Status redo();
+    Status undo() { return step(Direction::Back); }
+    Status redo() { return step(Direction::Forward); }
 
     // The selected part (the whole picture without a selection), for the clipboard.
     Picture copy(const std::optional<PixelRect>& selection) const;
@@ -60,6 +60,8 @@ public:
     Status apply(const std::function<void(Picture&)>& change);
 
 private:
+    enum class Direction { Back, Forward };
+    Status step(Direction direction);
     Status beginChange();
 
     Picture m_picture;
