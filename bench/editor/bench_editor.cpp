@@ -122,14 +122,22 @@ int reportMemory() {
     for (int step = 0; step < 10; ++step)
         if (!document.pasteAt(stamp, step * 500, step * 300))
             return 1;
+    // The view at 25 % keeps halved copies for painting.
+    PictureView view;
+    view.resize(789, 470);
+    view.show();
+    view.setPicture(&document.picture());
+    view.setZoom(25);
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&target);
     const long edited = residentKilobytes();
     const double picture = 6000.0 * 4000 * 3 / 1024;
     std::printf("resident memory, 6000 x 4000 picture (%.0f MB each):\n", picture / 1024);
     std::printf("  at start        %7.1f MB\n", start / 1024.0);
     std::printf("  picture loaded  %7.1f MB (+%.2f pictures)\n", loaded / 1024.0,
                 (loaded - start) / picture);
-    std::printf("  ten undo steps  %7.1f MB (+%.2f pictures over the start)\n", edited / 1024.0,
-                (edited - start) / picture);
+    std::printf("  ten undo steps, shown at 25 %%  %7.1f MB (+%.2f pictures over the start)\n",
+                edited / 1024.0, (edited - start) / picture);
     return 0;
 }
 
@@ -137,11 +145,11 @@ int reportMemory() {
 } // namespace parvello
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
-        return parvello::reportMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
+        return parvello::reportMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
