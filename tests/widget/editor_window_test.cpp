@@ -1,6 +1,7 @@
 #include "editor/editor_actions.h"
 #include "editor/editor_window.h"
 #include "editor/picture_view.h"
+#include "editor/qt_editor_dialogs.h"
 #include "editor_fakes.h"
 #include "imaging/codec.h"
 #include "settings/ini_file.h"
@@ -318,6 +319,20 @@ TEST_F(EditorWindowTest, PrintingAndAssociationGoToTheirService) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Negative")) << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.messages[0].contains("not available yet"));
+}
+
+TEST(EditorFileDialogs, FilterListsAsTheDialogsShowThem) {
+    const QStringList open = openPictureFilters();
+    ASSERT_EQ(open.size(), 13);
+    EXPECT_EQ(open[0], "All graphics (*.jpg *.jpeg *.gif *.tif *.tiff *.pcx *.png *.bmp *.wmf "
+                       "*.emf *.ico *.cur *.avi)");
+    EXPECT_EQ(open[1], "JPEG Bitmap (JPG;JPEG) (*.jpg *.jpeg)");
+    EXPECT_EQ(open[12], "Video for Windows (AVI) (*.avi)");
+    const QStringList save = savePictureFilters();
+    ASSERT_EQ(save.size(), 7);
+    const QStringList extensions = {".jpg", ".gif", ".tif", ".pcx", ".png", ".bmp", ".bmp"};
+    for (int i = 0; i < save.size(); ++i)
+        EXPECT_EQ(extensionOfFilter(save[i]), extensions[i]) << save[i].toStdString();
 }
 
 TEST_F(EditorWindowTest, PlacementIsKeptInItsSection) {
