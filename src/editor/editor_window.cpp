@@ -171,7 +171,9 @@ bool EditorWindow::loadPicture(const QString& path, bool makeNew) {
         return true;
     }
     const std::filesystem::path file = path.toStdString();
+    m_working = true;
     auto picture = runWhileRepainting(ProgressBar1, [file] { return readEditorPicture(file); });
+    m_working = false;
     if (!picture) {
         m_services.dialogs.error(this, QString::fromStdString(picture.error().message));
         return false;
@@ -209,8 +211,10 @@ bool EditorWindow::save() {
         return saveAs();
     const std::filesystem::path file = m_saveName.toStdString();
     const Picture& picture = m_document.picture();
+    m_working = true;
     const Status saved =
         runWhileRepainting(ProgressBar1, [&] { return writeEditorPicture(file, picture); });
+    m_working = false;
     showFailure(saved);
     if (saved)
         m_document.markSaved();
@@ -370,6 +374,12 @@ bool EditorWindow::confirmDiscard() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close request still arrives while a file is read or written; the
+    // picture under that work must stay.
+    if (m_working) {
+        event->ignore();
+        return;
+    }
     if (isEditingSlide()) {
         pictureChanged = pictureChanged || m_document.isChangedSinceLoad();
         event->accept();

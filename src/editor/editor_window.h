@@ -102,6 +102,8 @@ private:
     QString m_saveName;
     bool pastePointArmed = false;
     bool pictureChanged = false;
+    // A file is being read or written on a worker thread.
+    bool m_working = false;
     QEventLoop* m_slideLoop = nullptr;
 };
 
