@@ -1,41 +1,35 @@
 // The program's entry: a picture file on the command line opens it in the editor; without one
 // the program runs as the designer, once per user, waiting in the notification area.
 
-#include "settings/designer_settings.h"
-#include "settings/ini_file.h"
-#include "settings/settings_path.h"
 #include "app/designer_capture_port.h"
+#include "app/designer_slide_editor.h"
 #include "app/instance/single_instance.h"
 #include "app/ui/about_box.h"
-#include "app/ui/picture_window.h"
 #include "app/ui/program_files.h"
 #include "app/ui/startup_notice.h"
 #include "app/ui/termination_signals.h"
 #include "capture/capture_system.h"
+#include "editor/editor_peripherals.h"
+#include "editor/editor_window.h"
+#include "editor/qt_editor_dialogs.h"
 #include "platform/sane/scanner.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings_path.h"
+#include "ui/icons.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
 
 using namespace parvello;
-
-int runEditor(const QString& path) {
-    PictureWindow window;
-    window.show();
-    QString message;
-    if (!window.open(path, message))
-        QMessageBox::critical(&window, QStringLiteral("Parvello"), message);
-    return QApplication::exec();
-}
 
 std::filesystem::path settingsPath() {
     auto path = settingsFilePath();
@@ -46,15 +40,32 @@ std::filesystem::path settingsPath() {
     return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
 }
 
+// Editor mode: no notification area, hot keys or single instance; closing the window ends the
+// program.
+int runEditor(const QString& path) {
+    IniFile settings(settingsPath());
+    QtEditorDialogs dialogs;
+    UnavailablePeripherals peripherals;
+    EditorWindow editor(EditorServices{settings, dialogs, peripherals});
+    editor.show();
+    // Opened once the window is up, so a message about the file has a window to stand on.
+    QTimer::singleShot(0, &editor, [&editor, path] { editor.openStartupFile(path); });
+    return QApplication::exec();
+}
+
 int runDesigner(QApplication& app, SingleInstance& instance) {
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
     QtDesignerDialogs dialogs;
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    QtEditorDialogs editorDialogs;
+    UnavailablePeripherals peripherals;
+    EditorWindow editor(EditorServices{settings, editorDialogs, peripherals});
+    DesignerSlideEditor slideEditor(editor);
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
-                                             helpFilePath(), tray});
+                                             helpFilePath(), tray, &slideEditor});
     // Made after the designer so that it goes first, giving the hot keys back while the
     // designer still exists.
     DesignerCapturePort capturePort(designer, dialogs);

@@ -249,7 +249,7 @@ TEST_F(DesignerDesktopTest, APictureOnTheCommandLineOpensItWithoutTheDesigner) {
     ASSERT_TRUE(writePictureFile(home / "sunset.png", Picture(300, 200)).ok());
     const pid_t editor =
         desktop.start({kProgram, (home / "sunset.png").string(), "ignored.png"}, environment());
-    EXPECT_NE(desktop.waitForWindow("^sunset.png - Parvello Image Editor$"), 0u);
+    EXPECT_NE(desktop.waitForWindow("^Parvello Image Editor$"), 0u);
     EXPECT_EQ(desktop.waitForWindow("^Parvello Start Up$", 1s), 0u);
     EXPECT_FALSE(trayIcon().has_value()) << "editor mode has no notification-area icon";
 
@@ -259,6 +259,99 @@ TEST_F(DesignerDesktopTest, APictureOnTheCommandLineOpensItWithoutTheDesigner) {
     waitForTrayIcon();
     desktop.stop(designer);
     desktop.stop(editor);
+}
+
+Picture filledPicture(int width, int height, Rgb colour) {
+    Picture picture(width, height);
+    picture.fill(colour);
+    return picture;
+}
+
+TEST_F(DesignerDesktopTest, EditorModeEndsWhenItsWindowCloses) {
+    ASSERT_TRUE(writePictureFile(home / "wide.png", filledPicture(1600, 900, {30, 120, 200})).ok());
+    const pid_t editor = desktop.start({kProgram, (home / "wide.png").string()}, environment());
+    const unsigned long window = desktop.waitForWindow("^Parvello Image Editor$");
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(700ms);
+    screenshot("editor-100.png");
+    keys(window, {"alt+F4"});
+    EXPECT_EQ(desktop.wait(editor, 10s), 0) << "closing the editor did not end the program";
+    EXPECT_NE(setting("TMainForm", "NormPos"), "<missing>");
+}
+
+TEST_F(DesignerDesktopTest, EditorPastesAndCopiesThroughTheSystemClipboard) {
+    ASSERT_TRUE(writePictureFile(home / "red.png", filledPicture(50, 40, {255, 0, 0})).ok());
+    ASSERT_TRUE(writePictureFile(home / "blue.png", filledPicture(30, 20, {0, 0, 255})).ok());
+    const pid_t editor = desktop.start({kProgram, (home / "red.png").string()}, environment());
+    const unsigned long window = desktop.waitForWindow("^Parvello Image Editor$");
+    ASSERT_NE(window, 0u);
+    const pid_t owner = desktop.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i",
+                                       (home / "blue.png").string()});
+    std::this_thread::sleep_for(500ms);
+    keys(window, {"ctrl+v", "ctrl+c"});
+    // Copying takes the clipboard over, which ends xclip.
+    EXPECT_EQ(desktop.wait(owner, 10s), 0) << "the editor did not take the clipboard";
+    const CommandResult copied = desktop.run(
+        {"sh", "-c",
+         "xclip -selection clipboard -t image/png -o > '" + (home / "copied.png").string() + "'"});
+    ASSERT_EQ(copied.exitCode, 0) << copied.output;
+    auto picture = readPictureFile(home / "copied.png");
+    ASSERT_TRUE(picture.ok()) << picture.error().message;
+    EXPECT_EQ(picture->width(), 30);
+    EXPECT_EQ(picture->height(), 20);
+    EXPECT_EQ(picture->pixel(5, 5), (Rgb{0, 0, 255}));
+
+    // Closing with the pasted picture unsaved asks first; its default answer saves.
+    keys(window, {"alt+F4"});
+    std::this_thread::sleep_for(700ms);
+    screenshot("editor-unsaved-question.png");
+    EXPECT_EQ(desktop.wait(editor, 1s), -1) << "the editor closed without asking";
+    keys(window, {"Return"});
+    const unsigned long saveAs = desktop.waitForWindow("^Save as$");
+    ASSERT_NE(saveAs, 0u) << "Save did not ask for a name";
+    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(saveAs)});
+    type((home / "saved.bmp").string());
+    desktop.run({"xdotool", "key", "Return"});
+    EXPECT_EQ(desktop.wait(editor, 10s), 0);
+    auto saved = readPictureFile(home / "saved.bmp");
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved->width(), 30);
+}
+
+TEST_F(DesignerDesktopTest, ViewEditCurrentChangesTheSlide) {
+    skipNotice();
+    ASSERT_TRUE(writePictureFile(home / "red.png", filledPicture(320, 200, {255, 0, 0})).ok());
+    ASSERT_TRUE(writePictureFile(home / "small.png", filledPicture(120, 60, {0, 200, 0})).ok());
+    const pid_t program = startDesigner();
+    waitForTrayIcon();
+    desktop.start(
+        {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (home / "red.png").string()});
+    std::this_thread::sleep_for(500ms);
+    trayMenu("p");
+    std::this_thread::sleep_for(700ms);
+
+    trayMenu("v");
+    const unsigned long editor = desktop.waitForWindow("^Parvello Image Editor$");
+    ASSERT_NE(editor, 0u) << "\"&View/Edit Current\" did not open the editor";
+    desktop.start({"xclip", "-selection", "clipboard", "-t", "image/png", "-i",
+                   (home / "small.png").string()});
+    std::this_thread::sleep_for(500ms);
+    keys(editor, {"ctrl+v"});
+    std::this_thread::sleep_for(300ms);
+    screenshot("editor-slide-edit.png");
+    keys(editor, {"alt+F4"});
+    EXPECT_TRUE(waitUntil(
+        [&] { return desktop.waitForWindow("^Parvello Image Editor$", 100ms) == 0; }, 5s));
+
+    doubleClickIcon();
+    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    screenshot("designer-after-slide-edit.png");
+    ASSERT_EQ(saveAndCount("edited.pvs"), 1);
+    auto index = ReadPresentationIndex(home / "edited.pvs");
+    ASSERT_TRUE(index.ok());
+    EXPECT_EQ(index->slides.at(0).width, 120);
+    EXPECT_EQ(index->slides.at(0).height, 60);
+    desktop.stop(program);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "settings/designer_settings.h"
-#include "settings/ini_file.h"
 #include "app/ui/about_box.h"
-#include "app/ui/picture_window.h"
 #include "app/ui/startup_notice.h"
 #include "imaging/codec.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>
@@ -59,21 +58,6 @@ TEST(AboutBox, HasItsCaptionAndAnOkButton) {
                 button->click();
     });
     EXPECT_EQ(about.exec(), QDialog::Accepted);
-}
-
-TEST(PictureWindow, ShowsThePictureOrSaysWhyNot) {
-    TempDir dir;
-    ASSERT_TRUE(writePictureFile(dir / "sunset.png", Picture(40, 30)).ok());
-    PictureWindow window;
-    QString message;
-    EXPECT_TRUE(window.open(QString::fromStdString((dir / "sunset.png").string()), message));
-    EXPECT_TRUE(window.windowTitle().startsWith("sunset.png"));
-    EXPECT_EQ(window.findChild<QLabel*>("ImageEnView1")->pixmap().size(), QSize(40, 30));
-
-    std::ofstream(dir / "broken.png") << "not a picture";
-    PictureWindow broken;
-    EXPECT_FALSE(broken.open(QString::fromStdString((dir / "broken.png").string()), message));
-    EXPECT_TRUE(message.contains("broken.png")) << message.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "presentation/designer/designer_actions.h"
 
 #include "ui/icons.h"
+#include "ui/tool_button.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -20,17 +21,6 @@ QAction* makeAction(QObject* parent, const char* objectName, const QString& capt
     action->setToolTip(hint);
     action->setStatusTip(hint);
     return action;
-}
-
-// Each tool button is named after its command and read out by its hint. Many commands live
-// only on the tool bar, so its buttons take part in the Tab order.
-void addToolButton(QToolBar* bar, QAction* action, const char* buttonName) {
-    bar->addAction(action);
-    if (QWidget* button = bar->widgetForAction(action)) {
-        button->setObjectName(QString::fromLatin1(buttonName));
-        button->setAccessibleName(action->toolTip());
-        button->setFocusPolicy(Qt::TabFocus);
-    }
 }
 
 } // namespace
@@ -74,7 +64,7 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     about->setObjectName(QStringLiteral("About1"));
 
     // Commands whose windows come with later work stay visible but cannot be used yet.
-    for (QAction* later : {aPrint, viewSlide, mail, deleteTemporaryFiles})
+    for (QAction* later : {aPrint, mail, deleteTemporaryFiles})
         later->setEnabled(false);
 
     // The shortcuts in the captions are labels only: the keys act wherever the focus is, through

@@ -19,8 +19,6 @@ DesignerTray::DesignerTray(std::function<bool()> designerVisible, QObject* paren
     Hide1->setObjectName(QStringLiteral("Hide1"));
     ViewEditCurrent1 = puptray->addAction(tr("&View/Edit Current"));
     ViewEditCurrent1->setObjectName(QStringLiteral("ViewEditCurrent1"));
-    // Viewing a slide in the editor comes with the editor.
-    ViewEditCurrent1->setEnabled(false);
 
     Captuteimage1 = puptray->addMenu(tr("&Capture image"));
     Captuteimage1->setObjectName(QStringLiteral("Captuteimage1"));

@@ -15,6 +15,7 @@
 #include "presentation/designer/scan_progress.h"
 #include "presentation/designer/slide_adding.h"
 #include "presentation/designer/slide_editing.h"
+#include "presentation/designer/slide_editor.h"
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
@@ -147,6 +148,7 @@ void DesignerWindow::connectCommands() {
         if (!failure.isEmpty())
             m_services.dialogs.error(this, failure);
     });
+    connect(a.viewSlide, &QAction::triggered, this, &DesignerWindow::viewCurrentSlide);
     connect(a.deleteSelected, &QAction::triggered, m_editing, &SlideEditing::deleteSelected);
     connect(a.moveDown, &QAction::triggered, this, [this] { m_editing->moveCurrent(1); });
     connect(a.moveUp, &QAction::triggered, this, [this] { m_editing->moveCurrent(-1); });
@@ -199,6 +201,7 @@ void DesignerWindow::connectCommands() {
     connect(m_tray, &DesignerTray::hideOrShowRequested, this, &DesignerWindow::hideOrShow);
     connect(m_tray, &DesignerTray::pasteRequested, this, &DesignerWindow::pasteFromClipboard);
     connect(m_tray, &DesignerTray::acquireRequested, this, &DesignerWindow::acquire);
+    connect(m_tray->ViewEditCurrent1, &QAction::triggered, this, &DesignerWindow::viewCurrentSlide);
     connect(m_tray, &DesignerTray::exitRequested, a.aExit, &QAction::trigger);
     connect(m_tray, &DesignerTray::captureRequested, this, &DesignerWindow::captureRequested);
 
@@ -312,11 +315,46 @@ void DesignerWindow::updateCommands() {
     for (QAction* action : m_tray->captureEntries)
         action->setEnabled(idle && m_captureAvailable);
     m_tray->Captuteimage1->setEnabled(idle && m_captureAvailable);
+    // While a slide is open these bring the editor back instead.
+    const bool canView = m_services.slideEditor && (idle || m_editingSlide);
+    a.viewSlide->setEnabled(canView);
+    m_tray->ViewEditCurrent1->setEnabled(canView);
     for (QWidget* control : {static_cast<QWidget*>(m_presentationPage->btnSavejpg),
                              static_cast<QWidget*>(m_presentationPage->btnSavecmp),
                              static_cast<QWidget*>(m_presentationPage->btnDuration),
                              static_cast<QWidget*>(m_slidePage)})
         control->setEnabled(idle);
+}
+
+void DesignerWindow::viewCurrentSlide() {
+    if (!m_services.slideEditor)
+        return;
+    if (m_editingSlide) {
+        m_services.slideEditor->restoreIfMinimised();
+        return;
+    }
+    const int row = mv->currentIndex().row();
+    if (row < 0 || row >= m_model->count() || isBusy())
+        return;
+    Picture picture;
+    if (const Status loaded = m_presentation.loadPicture(row, picture); !loaded) {
+        m_services.dialogs.error(this, QString::fromStdString(loaded.error().message));
+        return;
+    }
+    m_editingSlide = true;
+    updateCommands();
+    std::optional<Picture> edited = m_services.slideEditor->editSlide(std::move(picture));
+    if (edited) {
+        const AddSlideSettings settings = addSlideSettings();
+        Picture thumbnail = MakeThumbnail(*edited, *edited, settings.thumbnailWidth,
+                                          settings.thumbnailHeight, settings.background);
+        const Status stored =
+            m_model->replacePicture(row, std::move(*edited), std::move(thumbnail));
+        if (!stored)
+            m_services.dialogs.error(this, QString::fromStdString(stored.error().message));
+    }
+    m_editingSlide = false;
+    updateCommands();
 }
 
 bool DesignerWindow::hasUnsavedChanges() const {

@@ -10,9 +10,9 @@
 #include "presentation/designer/capture_kind.h"
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
-#include "presentation/designer/window_storage.h"
 #include "settings/colour.h"
 #include "settings/ini_file.h"
+#include "ui/window_storage.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -36,6 +36,7 @@ class ShowPlayer;
 class SlideAdding;
 class SlideEditing;
 class SlideListModel;
+class SlideEditor;
 class SlidePage;
 class ThumbnailView;
 
@@ -52,6 +53,8 @@ struct DesignerServices {
     // Without a notification area the window stays reachable: it starts visible and its close
     // box asks whether to quit.
     bool trayAvailable = true;
+    // Shows a slide's picture in the picture editor; null where there is none.
+    SlideEditor* slideEditor = nullptr;
 };
 
 class DesignerWindow : public QMainWindow {
@@ -66,7 +69,9 @@ public:
     SlideListModel& model() { return *m_model; }
     // The print grid, the PrintScreen choice and the remembered capture area.
     OptionsPage* optionsPage() const { return m_optionsPage; }
-    bool isBusy() const { return m_operations.isRunning(); }
+    // A long operation runs, or the editor holds a slide: the list must not change meanwhile.
+    bool isBusy() const { return m_operations.isRunning() || m_editingSlide; }
+    bool isEditingSlide() const { return m_editingSlide; }
     bool isExiting() const { return m_exiting; }
     bool hasUnsavedChanges() const;
     // Capture entries stay switched off until a capture service is connected.
@@ -97,6 +102,8 @@ public slots:
     void addPicture(parvello::Picture picture);
     void pasteFromClipboard();
     void acquire();
+    // "View Slide": the current slide's picture in the editor, written back when it changed.
+    void viewCurrentSlide();
     void openPresentation();
     bool savePresentation();
     // Plays the slides full-screen; an empty list opens nothing.
@@ -150,6 +157,7 @@ private:
 
     Colour m_background = colours::BtnFace;
     bool m_captureAvailable = false;
+    bool m_editingSlide = false;
     bool m_exiting = false;
     bool m_finished = false;
 };

@@ -95,6 +95,17 @@ void SlideListModel::editAllSlides(const std::function<void(trslide&)>& change) 
         editSlide(row, change);
 }
 
+Status SlideListModel::replacePicture(int row, Picture full, Picture thumbnail) {
+    const Status replaced =
+        m_presentation.replacePicture(row, std::move(full), std::move(thumbnail));
+    if (!replaced)
+        return replaced;
+    m_presentation.slide(row).centred = 1;
+    emit dataChanged(index(row), index(row));
+    setModified(true);
+    return {};
+}
+
 void SlideListModel::notePicturesChanged() {
     if (m_rows > 0)
         emit dataChanged(index(0), index(m_rows - 1));

@@ -37,6 +37,9 @@ public:
     // Changes a record's fields; the presentation counts as changed only when a field did.
     void editSlide(int row, const std::function<void(trslide&)>& change);
     void editAllSlides(const std::function<void(trslide&)>& change);
+    // An edited picture replaces the slide's: the full-size picture, its size and its thumbnail;
+    // the slide then counts as centred.
+    Status replacePicture(int row, Picture full, Picture thumbnail);
     // For work on the pictures that keeps the records (a save's colour reduction).
     void notePicturesChanged();
 

@@ -1,4 +1,4 @@
-#include "presentation/designer/window_storage.h"
+#include "ui/window_storage.h"
 
 #include "settings/typed_settings.h"
 

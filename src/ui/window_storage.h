@@ -1,6 +1,6 @@
 #pragma once
 
-// Keeps the designer's placement and a few control values in the settings file, in a section
+// Keeps a window's placement and a few control values in the settings file, in a section
 // named after the window. They are put back every time the window is shown, and written when the
 // program ends, but only in a run in which the window was shown at all: a run that stayed in the
 // notification area has nothing of its own to keep.

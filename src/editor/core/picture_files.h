@@ -1,0 +1,34 @@
+#pragma once
+
+// Which files the editor opens and how, and the formats it saves to, chosen by the file name's
+// extension the way the open and save dialogs list them.
+
+#include "imaging/codec.h"
+#include "imaging/picture.h"
+#include "imaging/result.h"
+
+#include <filesystem>
+
+namespace parvello {
+
+// The metafile test of a start-up file: a non-empty extension found anywhere within
+// ".WMF .EMF " (so ".WM" and a bare "." pass too).
+bool passesMetafileTest(const std::filesystem::path& path);
+
+// Whether a file named at start-up is worth opening: a metafile by its name, or a file whose
+// first bytes name a format the program knows. A file that cannot be read is not.
+bool isRecognisedPicture(const std::filesystem::path& path);
+
+// Reads a picture for the editor. The extension says which reader; the content decides between
+// formats the program knows, so a PNG named .jpg still opens. Formats that cannot be read (EMF,
+// AVI video, JPEG 2000, an unknown extension) fail with a message that says so.
+Result<Picture> readEditorPicture(const std::filesystem::path& path);
+
+// The format a name's extension saves to, or Unknown when the editor cannot write it.
+ImageFormat saveFormatFor(const std::filesystem::path& path);
+
+// Writes the picture by its extension through a temporary file, so a failed save keeps the old
+// file; an extension without a writer fails with a message.
+Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture);
+
+} // namespace parvello
