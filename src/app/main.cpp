@@ -1,11 +1,9 @@
 // The program's entry: a picture file on the command line opens it in the editor; without one
 // the program runs as the designer, once per user, waiting in the notification area.
 
-#include "settings/designer_settings.h"
-#include "settings/ini_file.h"
-#include "settings/settings_path.h"
 #include "app/designer_capture_port.h"
 #include "app/instance/single_instance.h"
+#include "app/start_request.h"
 #include "app/ui/about_box.h"
 #include "app/ui/picture_window.h"
 #include "app/ui/program_files.h"
@@ -13,15 +11,20 @@
 #include "app/ui/termination_signals.h"
 #include "capture/capture_system.h"
 #include "platform/sane/scanner.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings_path.h"
+#include "ui/icons.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -46,7 +49,13 @@ std::filesystem::path settingsPath() {
     return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
 }
 
-int runDesigner(QApplication& app, SingleInstance& instance) {
+QString fileName(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// `presentation`, when not empty, opens as soon as the designer runs.
+int runDesigner(QApplication& app, SingleInstance& instance,
+                const std::filesystem::path& presentation) {
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
     QtDesignerDialogs dialogs;
@@ -66,6 +75,8 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
                      &DesignerWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,
                      &DesignerWindow::requestClipboardAdd);
+    QObject::connect(&instance, &SingleInstance::openPresentationRequested, &designer,
+                     &DesignerWindow::openPresentationFile);
     TerminationSignals termination;
     bool terminated = false;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&] {
@@ -78,8 +89,12 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
     QObject::connect(&designer, &DesignerWindow::aboutRequested, &about, &QDialog::exec);
 
     designer.start();
-    // The notice speaks of the notification area; without one the window itself is shown.
-    if (tray && readShowStartupNotice(settings)) {
+    if (!presentation.empty())
+        QTimer::singleShot(0, &designer,
+                           [&] { designer.openPresentationFile(fileName(presentation)); });
+    // The notice speaks of the notification area; without one the window itself is shown. Who
+    // opened a presentation sees the window instead.
+    if (tray && presentation.empty() && readShowStartupNotice(settings)) {
         StartupNotice notice(settings);
         notice.exec();
     }
@@ -95,18 +110,29 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvello"));
     QApplication::setWindowIcon(parvello::programIcon());
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        return runEditor(arguments.at(1));
+    // The arguments as the system gave them: file names are bytes, not necessarily text.
+    const parvello::StartRequest start =
+        parvello::startRequestFor(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (start.mode == parvello::StartMode::Editor)
+        return runEditor(fileName(start.file));
 
     parvello::SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
-        const parvello::Status told = instance.notifyPrimary();
-        if (!told)
+        std::optional<std::string> request = std::string(parvello::ActivateRequest);
+        if (start.mode == parvello::StartMode::DesignerWithPresentation)
+            request = parvello::openPresentationRequest(start.file.native());
+        const parvello::Status told =
+            request ? instance.notifyPrimary(*request)
+                    : parvello::Status(parvello::Error{"The file name is too long to hand over"});
+        if (!told) {
             std::fprintf(stderr, "parvello: %s\n", told.error().message.c_str());
+            // A presentation that did not reach the designer is a failure; a plain second start
+            // ends quietly whatever happened.
+            return start.mode == parvello::StartMode::DesignerWithPresentation ? 1 : 0;
+        }
         return 0;
     }
     if (!instance.warning().isEmpty())
         std::fprintf(stderr, "parvello: %s\n", qPrintable(instance.warning()));
-    return runDesigner(app, instance);
+    return runDesigner(app, instance, start.file);
 }

@@ -50,6 +50,31 @@ TEST_F(DesignerFilesTest, SavingAndOpeningBringsTheSlidesBack) {
     EXPECT_EQ(settings.readString("Files", "Savedir", ""), dir.path().string());
 }
 
+TEST_F(DesignerFilesTest, AHandedOverPresentationOpensWithoutADialogAfterAskingAboutChanges) {
+    addSlides(2);
+    dialogs.saveName = path("two.pvs");
+    ASSERT_TRUE(designer().savePresentation());
+    closeDesigner();
+    addSlides(1);
+
+    dialogs.unsavedAnswer = UnsavedChoice::Cancel;
+    designer().openPresentationFile(path("two.pvs"));
+    EXPECT_EQ(dialogs.unsavedAsked, 1);
+    EXPECT_EQ(model().count(), 1) << "cancelled: the slides stay";
+    EXPECT_TRUE(designer().isVisible());
+
+    dialogs.unsavedAnswer = UnsavedChoice::Discard;
+    designer().openPresentationFile(path("two.pvs"));
+    EXPECT_EQ(model().count(), 2);
+    EXPECT_EQ(countText(), "1 of 2");
+    EXPECT_TRUE(dialogs.openFolders.isEmpty()) << "no open dialog for a handed-over file";
+
+    writeBytes("damaged.pvs", "not a presentation at all");
+    designer().openPresentationFile(path("damaged.pvs"));
+    EXPECT_EQ(model().count(), 2) << "a damaged file leaves the presentation as it was";
+    EXPECT_EQ(dialogs.messages.size() + dialogs.errors.size(), 1);
+}
+
 TEST_F(DesignerFilesTest, ExitAsksAboutUnsavedSlides) {
     const struct {
         UnsavedChoice answer;

@@ -2,6 +2,72 @@
 
 namespace parvello {
 
+namespace {
+
+constexpr std::string_view HexDigits = "0123456789ABCDEF";
+
+bool passesUnencoded(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '.' || c == '_' || c == '-' || c == '~';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<std::string> openPresentationRequest(const std::string& path) {
+    if (!path.starts_with('/'))
+        return std::nullopt;
+    std::string line(OpenRequestPrefix);
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (passesUnencoded(byte)) {
+            line += c;
+        } else {
+            line += '%';
+            line += HexDigits[byte >> 4];
+            line += HexDigits[byte & 0xf];
+        }
+    }
+    if (line.size() > MaxRequestBytes)
+        return std::nullopt;
+    return line;
+}
+
+std::optional<std::string> openRequestPath(std::string_view line) {
+    if (!line.starts_with(OpenRequestPrefix))
+        return std::nullopt;
+    line.remove_prefix(OpenRequestPrefix.size());
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (passesUnencoded(byte)) {
+            path += line[i];
+            continue;
+        }
+        if (line[i] != '%' || i + 2 >= line.size())
+            return std::nullopt;
+        const int high = hexValue(line[i + 1]);
+        const int low = hexValue(line[i + 2]);
+        // A zero byte would end the path early wherever it is used.
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (!path.starts_with('/'))
+        return std::nullopt;
+    return path;
+}
+
 InstanceRequest parseInstanceRequest(std::string_view line) {
     if (const auto zero = line.find('\0'); zero != std::string_view::npos)
         line = line.substr(0, zero);
@@ -9,6 +75,8 @@ InstanceRequest parseInstanceRequest(std::string_view line) {
         return InstanceRequest::Activate;
     if (line == AddFromClipboardRequest || line == "1")
         return InstanceRequest::AddFromClipboard;
+    if (openRequestPath(line))
+        return InstanceRequest::OpenPresentation;
     return InstanceRequest::Ignored;
 }
 

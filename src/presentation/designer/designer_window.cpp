@@ -1,15 +1,12 @@
 #include "presentation/designer/designer_window.h"
 
-#include "settings/designer_settings.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/file_drops.h"
 #include "presentation/designer/options_page.h"
-#include "ui/picture_image.h"
 #include "presentation/designer/presentation_files.h"
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
@@ -20,6 +17,9 @@
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "settings/designer_settings.h"
+#include "ui/icons.h"
+#include "ui/picture_image.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +44,13 @@
 #include <QUrl>
 
 namespace parvello {
+
+namespace {
+
+// How often a handed-over presentation checks whether the designer is free to open it.
+constexpr int HandOverRetry = 200;
+
+} // namespace
 
 DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)),
@@ -474,6 +481,21 @@ void DesignerWindow::openPresentation() {
     // The count shows the slides read as they come; a file that fails puts it back.
     const QString count = m_presentationPage->lcount->text();
     if (!m_files->open())
+        m_presentationPage->lcount->setText(count);
+}
+
+void DesignerWindow::openPresentationFile(const QString& path) {
+    if (m_exiting)
+        return;
+    bringToFront();
+    if (isBusy() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(HandOverRetry, this, [this, path] { openPresentationFile(path); });
+        return;
+    }
+    if (!confirmDiscard())
+        return;
+    const QString count = m_presentationPage->lcount->text();
+    if (!m_files->openFile(path))
         m_presentationPage->lcount->setText(count);
 }
 

@@ -3,8 +3,6 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
-#include "settings/colour.h"
-#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
@@ -12,6 +10,8 @@
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
 #include "presentation/designer/window_storage.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -92,6 +92,9 @@ public slots:
     void pasteFromClipboard();
     void acquire();
     void openPresentation();
+    // A presentation handed over from the command line or another start: the window comes to
+    // the front and opens it once no long operation or dialog is in the way.
+    void openPresentationFile(const QString& path);
     bool savePresentation();
 
 signals:
