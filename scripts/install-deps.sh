@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
   imagemagick libvips-tools poppler-utils
+  # desktop integration: validators, the MIME database, man pages, the Debian package
+  desktop-file-utils appstream shared-mime-info file man-db dpkg-dev
   fonts-dejavu-core
 )
 

@@ -93,6 +93,9 @@ Status FreedesktopAssociations::ensureOwnEntry() const {
 Status FreedesktopAssociations::apply(const std::vector<AssociationRequest>& requests) {
     if (requests.empty())
         return {};
+    // Relative folders would be read against whatever the current folder happens to be.
+    if (!m_folders.configHome.is_absolute() || !m_folders.dataHome.is_absolute())
+        return Error{"The user's configuration and data folders are not known"};
     const bool associating = std::ranges::any_of(
         requests, [](const auto& r) { return r.change == AssociationChange::Associate; });
     if (associating)

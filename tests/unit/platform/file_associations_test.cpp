@@ -203,5 +203,12 @@ TEST_F(FileAssociations, AListThatCannotBeReadFailsAndNothingIsWritten) {
     EXPECT_TRUE(refreshed.empty());
 }
 
+TEST_F(FileAssociations, NothingIsWrittenWithoutTheUsersFolders) {
+    FreedesktopAssociations store(XdgFolders{}, program, nullptr);
+    EXPECT_FALSE(store.apply({{"image/png", AssociationChange::Associate}}));
+    EXPECT_FALSE(fs::exists("applications"));
+    EXPECT_FALSE(fs::exists("mimeapps.list"));
+}
+
 } // namespace
 } // namespace parvello
