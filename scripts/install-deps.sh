@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-wayland
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-wayland
   libgl-dev
   # picture codecs and output
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev

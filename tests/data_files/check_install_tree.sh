@@ -39,7 +39,7 @@ for page in parvello parvello-play parvello-tool; do
     fi
 done
 
-update-mime-database "$prefix/share/mime" >/dev/null
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1
 if ! grep -qx "50:application/x-parvello-presentation:\*\.pvs" "$prefix/share/mime/globs2"; then
     echo "the MIME database has no glob for .pvs presentations" >&2
     exit 1
