@@ -73,19 +73,17 @@ trayer --edge top --align right --widthtype pixel --width 100 >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-/usr/bin/parvello "$work/show.pvs" &
-pids+=($!)
-xdotool search --sync --onlyvisible --name "^Parvello Designer$" >/dev/null &
-waiter=$!
-( sleep 20; kill "$waiter" 2>/dev/null ) &
-wait "$waiter" || fail "the installed designer did not show the presentation"
-
-/usr/bin/parvello "$work/teal.png" &
-pids+=($!)
-xdotool search --sync --onlyvisible --name "teal.png - Parvello Image Editor" >/dev/null &
-waiter=$!
-( sleep 20; kill "$waiter" 2>/dev/null ) &
-wait "$waiter" || fail "the installed editor did not open the picture"
+# Starts the installed program with FILE and waits up to 20 s for a window titled TITLE.
+open_and_wait() {
+    local file="$1" title="$2"
+    /usr/bin/parvello "$file" &
+    pids+=($!)
+    timeout 20 xdotool search --sync --onlyvisible --name "$title" >/dev/null
+}
+open_and_wait "$work/show.pvs" "^Parvello Designer$" ||
+    fail "the installed designer did not show the presentation"
+open_and_wait "$work/teal.png" "teal.png - Parvello Image Editor" ||
+    fail "the installed editor did not open the picture"
 
 mkdir -p "$build/package-test"
 import -window root "$build/package-test/installed.png" 2>/dev/null || true

@@ -77,6 +77,32 @@ int tealPixels(const Picture& screen) {
     return count;
 }
 
+// A presentation of one small teal slide.
+std::filesystem::path tealPresentation(const TempDir& dir) {
+    Picture teal(64, 48);
+    teal.fill(Teal);
+    Presentation presentation;
+    EXPECT_TRUE(AddSlideFromView(presentation, teal, AddSlideSettings{}));
+    const auto path = dir / "teal show.pvs";
+    EXPECT_TRUE(SavePresentationFile(presentation, path, {}));
+    return path;
+}
+
+// Waits until a small teal slide shows unscaled in the slide column, keeping the last
+// screenshot under `name`.
+bool tealSlideShown(TestDesktop& desktop, const std::string& name) {
+    const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / name;
+    std::filesystem::create_directories(shot.parent_path());
+    return waitUntil(
+        [&] {
+            if (!desktop.screenshot(shot))
+                return false;
+            const auto screen = readPictureFile(shot);
+            return screen && tealPixels(*screen) >= 64 * 48;
+        },
+        15s);
+}
+
 TEST_F(DesignerInstance, TheClipboardRequestAddsTheClipboardPictureAsASlide) {
     TempDir pictures;
     Picture teal(64, 48);
@@ -104,44 +130,9 @@ TEST_F(DesignerInstance, TheClipboardRequestAddsTheClipboardPictureAsASlide) {
 
     ASSERT_TRUE(request("activate"));
     ASSERT_NE(desktop.waitForWindow("Parvello Designer", 10s), 0u);
-    const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "instance_clipboard.png";
-    std::filesystem::create_directories(shot.parent_path());
-    // The small picture shows unscaled in the slide column.
-    bool shown = waitUntil(
-        [&] {
-            if (!desktop.screenshot(shot))
-                return false;
-            const auto screen = readPictureFile(shot);
-            return screen && tealPixels(*screen) >= 64 * 48;
-        },
-        10s);
-    EXPECT_TRUE(shown) << "no slide of the clipboard picture on " << shot;
+    EXPECT_TRUE(tealSlideShown(desktop, "instance_clipboard.png"))
+        << "no slide of the clipboard picture";
     desktop.stop(designer);
-}
-
-// A presentation of one small teal slide.
-std::filesystem::path tealPresentation(const TempDir& dir) {
-    Picture teal(64, 48);
-    teal.fill(Teal);
-    Presentation presentation;
-    EXPECT_TRUE(AddSlideFromView(presentation, teal, AddSlideSettings{}));
-    const auto path = dir / "teal show.pvs";
-    EXPECT_TRUE(SavePresentationFile(presentation, path, {}));
-    return path;
-}
-
-// Waits until the teal slide shows on the screen, keeping the last screenshot under `name`.
-bool tealSlideShown(TestDesktop& desktop, const std::string& name) {
-    const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / name;
-    std::filesystem::create_directories(shot.parent_path());
-    return waitUntil(
-        [&] {
-            if (!desktop.screenshot(shot))
-                return false;
-            const auto screen = readPictureFile(shot);
-            return screen && tealPixels(*screen) >= 64 * 48;
-        },
-        15s);
 }
 
 TEST_F(DesignerInstance, APresentationOnTheCommandLineOpensInANewDesigner) {

@@ -1,5 +1,7 @@
 #include "app/instance/instance_protocol.h"
 
+#include <charconv>
+
 namespace parvello {
 
 namespace {
@@ -9,16 +11,6 @@ constexpr std::string_view HexDigits = "0123456789ABCDEF";
 bool passesUnencoded(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
            c == '.' || c == '_' || c == '-' || c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -55,12 +47,13 @@ std::optional<std::string> openRequestPath(std::string_view line) {
         }
         if (line[i] != '%' || i + 2 >= line.size())
             return std::nullopt;
-        const int high = hexValue(line[i + 1]);
-        const int low = hexValue(line[i + 2]);
+        unsigned value = 0;
+        const char* digits = line.data() + i + 1;
+        const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
         // A zero byte would end the path early wherever it is used.
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
+        if (error != std::errc() || end != digits + 2 || value == 0)
             return std::nullopt;
-        path += static_cast<char>(high * 16 + low);
+        path += static_cast<char>(value);
         i += 2;
     }
     if (!path.starts_with('/'))

@@ -1,6 +1,7 @@
 #include "platform/freedesktop/desktop_entry.h"
 
 #include "platform/freedesktop/desktop_entry_text.h"
+#include "platform/freedesktop/text_file.h"
 
 #include <algorithm>
 #include <sstream>
@@ -9,14 +10,6 @@
 namespace parvello {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 std::string unescapeString(std::string_view value) {
     std::string out;
@@ -55,9 +48,20 @@ bool isExecutableFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// A string value, whose escape character is the backslash.
+std::string escapedString(const std::string& value) {
+    std::string escaped;
+    for (const char c : value) {
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 // The Exec quoting: an argument with a reserved character goes in double quotes, where the four
 // characters that the shell would read get a backslash; a literal "%" is doubled. The result is
-// then a string value, whose own escape character is the backslash again. Plain paths stay
+// then a string value, which escapes its backslashes once more. Plain paths stay
 // unquoted, since simple readers such as xdg-mime take the first word as it stands.
 std::string quotedExecArgument(const std::string& argument) {
     if (argument.find_first_of(" \t\"'\\><~|&;$*?#()`%") == std::string::npos)
@@ -71,23 +75,7 @@ std::string quotedExecArgument(const std::string& argument) {
             quoted += '%';
     }
     quoted += '"';
-    std::string escaped;
-    for (const char c : quoted) {
-        if (c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-std::string escapedString(const std::string& value) {
-    std::string escaped;
-    for (const char c : value) {
-        if (c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
+    return escapedString(quoted);
 }
 
 } // namespace

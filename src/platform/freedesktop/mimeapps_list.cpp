@@ -1,18 +1,12 @@
 #include "platform/freedesktop/mimeapps_list.h"
 
+#include "platform/freedesktop/text_file.h"
+
 #include <algorithm>
 
 namespace parvello {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> splitIds(std::string_view value) {
     std::vector<std::string> ids;

@@ -27,4 +27,12 @@ Status writeTextFile(const std::filesystem::path& path, const std::string& text)
     return writer->commit();
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
 } // namespace parvello
