@@ -89,6 +89,17 @@ TEST_F(AssociationDialogTest, ShowsItsCaptionLabelAndTheFourteenExtensionsUntick
     EXPECT_EQ(ticksWhenOpened, "");
 }
 
+TEST_F(AssociationDialogTest, AllFourteenExtensionsShowWithoutScrolling) {
+    run([](AssociationDialog& d) {
+        const QRect viewport = d.alist->viewport()->rect();
+        for (int i = 0; i < d.alist->count(); ++i)
+            EXPECT_TRUE(viewport.contains(d.alist->visualItemRect(d.alist->item(i))))
+                << d.alist->item(i)->text().toStdString();
+        d.grab().save(QStringLiteral(PARVELLO_SCREENSHOT_DIR "/association_dialog.png"));
+        d.CancelBtn->click();
+    });
+}
+
 TEST_F(AssociationDialogTest, OkAssociatesAndTheNextOpeningShowsTheTick) {
     EXPECT_EQ(run([](AssociationDialog& d) {
                   tick(d, ".PNG", true);
