@@ -2,7 +2,10 @@
 #include "presentation/core/presentation_reader.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QSpinBox>
+#include <QTest>
 #include <fstream>
 
 namespace parvello::test {
@@ -73,6 +76,23 @@ TEST_F(DesignerFilesTest, AHandedOverPresentationOpensWithoutADialogAfterAskingA
     designer().openPresentationFile(path("damaged.pvs"));
     EXPECT_EQ(model().count(), 2) << "a damaged file leaves the presentation as it was";
     EXPECT_EQ(dialogs.messages.size() + dialogs.errors.size(), 1);
+}
+
+TEST_F(DesignerFilesTest, AHandedOverPresentationWaitsForAnOpenDialog) {
+    addSlides(2);
+    dialogs.saveName = path("two.pvs");
+    ASSERT_TRUE(designer().savePresentation());
+    closeDesigner();
+
+    QDialog other(&designer());
+    other.setModal(true);
+    other.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &other);
+    designer().openPresentationFile(path("two.pvs"));
+    QTest::qWait(500);
+    EXPECT_EQ(model().count(), 0) << "opened under an open dialog";
+    other.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().count() == 2; }, 5000));
 }
 
 TEST_F(DesignerFilesTest, ExitAsksAboutUnsavedSlides) {

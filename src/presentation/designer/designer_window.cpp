@@ -485,11 +485,15 @@ void DesignerWindow::openPresentation() {
 }
 
 void DesignerWindow::openPresentationFile(const QString& path) {
+    bringToFront();
+    openWhenFree(path);
+}
+
+void DesignerWindow::openWhenFree(const QString& path) {
     if (m_exiting)
         return;
-    bringToFront();
     if (isBusy() || QApplication::activeModalWidget()) {
-        QTimer::singleShot(HandOverRetry, this, [this, path] { openPresentationFile(path); });
+        QTimer::singleShot(HandOverRetry, this, [this, path] { openWhenFree(path); });
         return;
     }
     if (!confirmDiscard())

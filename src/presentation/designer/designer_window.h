@@ -119,6 +119,8 @@ private:
     // Marks the program as ending: the icon goes and the placement is written.
     void finishRun();
     void openHelp();
+    // Opens a handed-over presentation as soon as no long operation or dialog is in the way.
+    void openWhenFree(const QString& path);
 
     DesignerServices m_services;
     Presentation m_presentation;
