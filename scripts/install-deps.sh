@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-wayland
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-wayland
   libgl-dev
   # picture codecs and output
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libwmf-dev
@@ -18,6 +18,8 @@ packages=(
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
   imagemagick libvips-tools poppler-utils qpdf img2pdf
   chromium
+  # desktop integration: validators, the MIME database, man pages, the Debian package
+  desktop-file-utils appstream shared-mime-info file man-db dpkg-dev
   fonts-dejavu-core
 )
 

@@ -4,6 +4,7 @@
 #include "app/designer_capture_port.h"
 #include "app/designer_slide_editor.h"
 #include "app/instance/single_instance.h"
+#include "app/start_request.h"
 #include "app/ui/about_box.h"
 #include "app/ui/program_files.h"
 #include "app/ui/startup_notice.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
@@ -40,20 +42,7 @@ std::filesystem::path settingsPath() {
     return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
 }
 
-// Editor mode: no notification area, hot keys or single instance; closing the window ends the
-// program.
-int runEditor(const QString& path) {
-    IniFile settings(settingsPath());
-    QtEditorDialogs dialogs;
-    UnavailablePeripherals peripherals;
-    EditorWindow editor(EditorServices{settings, dialogs, peripherals});
-    editor.show();
-    // Opened once the window is up, so a message about the file has a window to stand on.
-    QTimer::singleShot(0, &editor, [&editor, path] { editor.openStartupFile(path); });
-    return QApplication::exec();
-}
-
-int runDesigner(QApplication& app, SingleInstance& instance) {
+#include <QFile>
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
     QtDesignerDialogs dialogs;
@@ -77,6 +66,8 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
                      &DesignerWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,
                      &DesignerWindow::requestClipboardAdd);
+    QObject::connect(&instance, &SingleInstance::openPresentationRequested, &designer,
+                     &DesignerWindow::openPresentationFile);
     TerminationSignals termination;
     bool terminated = false;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&] {
@@ -89,8 +80,12 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
     QObject::connect(&designer, &DesignerWindow::aboutRequested, &about, &QDialog::exec);
 
     designer.start();
-    // The notice speaks of the notification area; without one the window itself is shown.
-    if (tray && readShowStartupNotice(settings)) {
+    if (!presentation.empty())
+        QTimer::singleShot(0, &designer,
+                           [&] { designer.openPresentationFile(fileName(presentation)); });
+    // The notice speaks of the notification area; without one the window itself is shown. Who
+    // opened a presentation sees the window instead.
+    if (tray && presentation.empty() && readShowStartupNotice(settings)) {
         StartupNotice notice(settings);
         notice.exec();
     }
@@ -106,18 +101,29 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvello"));
     QApplication::setWindowIcon(parvello::programIcon());
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        return runEditor(arguments.at(1));
+    // The arguments as the system gave them: file names are bytes, not necessarily text.
+    const parvello::StartRequest start =
+        parvello::startRequestFor(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (start.mode == parvello::StartMode::Editor)
+        return runEditor(fileName(start.file));
 
     parvello::SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
-        const parvello::Status told = instance.notifyPrimary();
-        if (!told)
+        std::optional<std::string> request = std::string(parvello::ActivateRequest);
+        if (start.mode == parvello::StartMode::DesignerWithPresentation)
+            request = parvello::openPresentationRequest(start.file.native());
+        const parvello::Status told =
+            request ? instance.notifyPrimary(*request)
+                    : parvello::Status(parvello::Error{"The file name is too long to hand over"});
+        if (!told) {
             std::fprintf(stderr, "parvello: %s\n", told.error().message.c_str());
+            // A presentation that did not reach the designer is a failure; a plain second start
+            // ends quietly whatever happened.
+            return start.mode == parvello::StartMode::DesignerWithPresentation ? 1 : 0;
+        }
         return 0;
     }
     if (!instance.warning().isEmpty())
         std::fprintf(stderr, "parvello: %s\n", qPrintable(instance.warning()));
-    return runDesigner(app, instance);
+    return runDesigner(app, instance, start.file);
 }

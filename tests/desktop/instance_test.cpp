@@ -1,6 +1,8 @@
 #include "app/instance/instance_client.h"
 #include "app/instance/runtime_folder.h"
 #include "imaging/codec.h"
+#include "presentation/core/add_slide.h"
+#include "presentation/core/presentation_file.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 
@@ -75,6 +77,32 @@ int tealPixels(const Picture& screen) {
     return count;
 }
 
+// A presentation of one small teal slide.
+std::filesystem::path tealPresentation(const TempDir& dir) {
+    Picture teal(64, 48);
+    teal.fill(Teal);
+    Presentation presentation;
+    EXPECT_TRUE(AddSlideFromView(presentation, teal, AddSlideSettings{}));
+    const auto path = dir / "teal show.pvs";
+    EXPECT_TRUE(SavePresentationFile(presentation, path, {}));
+    return path;
+}
+
+// Waits until a small teal slide shows unscaled in the slide column, keeping the last
+// screenshot under `name`.
+bool tealSlideShown(TestDesktop& desktop, const std::string& name) {
+    const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / name;
+    std::filesystem::create_directories(shot.parent_path());
+    return waitUntil(
+        [&] {
+            if (!desktop.screenshot(shot))
+                return false;
+            const auto screen = readPictureFile(shot);
+            return screen && tealPixels(*screen) >= 64 * 48;
+        },
+        15s);
+}
+
 TEST_F(DesignerInstance, TheClipboardRequestAddsTheClipboardPictureAsASlide) {
     TempDir pictures;
     Picture teal(64, 48);
@@ -102,19 +130,35 @@ TEST_F(DesignerInstance, TheClipboardRequestAddsTheClipboardPictureAsASlide) {
 
     ASSERT_TRUE(request("activate"));
     ASSERT_NE(desktop.waitForWindow("Parvello Designer", 10s), 0u);
-    const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "instance_clipboard.png";
-    std::filesystem::create_directories(shot.parent_path());
-    // The small picture shows unscaled in the slide column.
-    bool shown = waitUntil(
-        [&] {
-            if (!desktop.screenshot(shot))
-                return false;
-            const auto screen = readPictureFile(shot);
-            return screen && tealPixels(*screen) >= 64 * 48;
-        },
-        10s);
-    EXPECT_TRUE(shown) << "no slide of the clipboard picture on " << shot;
+    EXPECT_TRUE(tealSlideShown(desktop, "instance_clipboard.png"))
+        << "no slide of the clipboard picture";
     desktop.stop(designer);
+}
+
+TEST_F(DesignerInstance, APresentationOnTheCommandLineOpensInANewDesigner) {
+    TempDir files;
+    const auto show = tealPresentation(files);
+    const pid_t designer = desktop.start({Designer, show.string()});
+    EXPECT_NE(desktop.waitForWindow("Parvello Designer", 20s), 0u);
+    EXPECT_TRUE(tealSlideShown(desktop, "open_presentation_new.png"));
+    // It is the designer, so it holds the guard: a plain start now only brings it forward.
+    EXPECT_EQ(desktop.run({Designer}, 15s).exitCode, 0);
+    EXPECT_TRUE(running(designer));
+    desktop.stop(designer);
+}
+
+TEST_F(DesignerInstance, APresentationOnTheCommandLineIsHandedToTheRunningDesigner) {
+    TempDir files;
+    const auto show = tealPresentation(files);
+    const pid_t first = startDesigner();
+    EXPECT_EQ(desktop.waitForWindow("Parvello Designer", 1s), 0u);
+
+    const CommandResult second = desktop.run({Designer, show.string()}, 15s);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(desktop.waitForWindow("Parvello Designer", 10s), 0u);
+    EXPECT_TRUE(tealSlideShown(desktop, "open_presentation_handed_over.png"));
+    EXPECT_TRUE(running(first));
+    desktop.stop(first);
 }
 
 } // namespace

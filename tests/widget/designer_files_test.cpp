@@ -4,9 +4,12 @@
 #include "support/run_program.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTest>
 #include <fstream>
 
 namespace parvello::test {
@@ -52,6 +55,48 @@ TEST_F(DesignerFilesTest, SavingAndOpeningBringsTheSlidesBack) {
     closeDesigner();
     EXPECT_EQ(settings.readString("Files", "Opendir", ""), dir.path().string());
     EXPECT_EQ(settings.readString("Files", "Savedir", ""), dir.path().string());
+}
+
+TEST_F(DesignerFilesTest, AHandedOverPresentationOpensWithoutADialogAfterAskingAboutChanges) {
+    addSlides(2);
+    dialogs.saveName = path("two.pvs");
+    ASSERT_TRUE(designer().savePresentation());
+    closeDesigner();
+    addSlides(1);
+
+    dialogs.unsavedAnswer = UnsavedChoice::Cancel;
+    designer().openPresentationFile(path("two.pvs"));
+    EXPECT_EQ(dialogs.unsavedAsked, 1);
+    EXPECT_EQ(model().count(), 1) << "cancelled: the slides stay";
+    EXPECT_TRUE(designer().isVisible());
+
+    dialogs.unsavedAnswer = UnsavedChoice::Discard;
+    designer().openPresentationFile(path("two.pvs"));
+    EXPECT_EQ(model().count(), 2);
+    EXPECT_EQ(countText(), "1 of 2");
+    EXPECT_TRUE(dialogs.openFolders.isEmpty()) << "no open dialog for a handed-over file";
+
+    writeBytes("damaged.pvs", "not a presentation at all");
+    designer().openPresentationFile(path("damaged.pvs"));
+    EXPECT_EQ(model().count(), 2) << "a damaged file leaves the presentation as it was";
+    EXPECT_EQ(dialogs.messages.size() + dialogs.errors.size(), 1);
+}
+
+TEST_F(DesignerFilesTest, AHandedOverPresentationWaitsForAnOpenDialog) {
+    addSlides(2);
+    dialogs.saveName = path("two.pvs");
+    ASSERT_TRUE(designer().savePresentation());
+    closeDesigner();
+
+    QDialog other(&designer());
+    other.setModal(true);
+    other.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &other);
+    designer().openPresentationFile(path("two.pvs"));
+    QTest::qWait(500);
+    EXPECT_EQ(model().count(), 0) << "opened under an open dialog";
+    other.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model().count() == 2; }, 5000));
 }
 
 TEST_F(DesignerFilesTest, ExitAsksAboutUnsavedSlides) {

@@ -1,6 +1,65 @@
 #include "app/instance/instance_protocol.h"
 
+#include <charconv>
+
 namespace parvello {
+
+namespace {
+
+constexpr std::string_view HexDigits = "0123456789ABCDEF";
+
+bool passesUnencoded(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '.' || c == '_' || c == '-' || c == '~';
+}
+
+} // namespace
+
+std::optional<std::string> openPresentationRequest(const std::string& path) {
+    if (!path.starts_with('/'))
+        return std::nullopt;
+    std::string line(OpenRequestPrefix);
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (passesUnencoded(byte)) {
+            line += c;
+        } else {
+            line += '%';
+            line += HexDigits[byte >> 4];
+            line += HexDigits[byte & 0xf];
+        }
+    }
+    if (line.size() > MaxRequestBytes)
+        return std::nullopt;
+    return line;
+}
+
+std::optional<std::string> openRequestPath(std::string_view line) {
+    if (!line.starts_with(OpenRequestPrefix))
+        return std::nullopt;
+    line.remove_prefix(OpenRequestPrefix.size());
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (passesUnencoded(byte)) {
+            path += line[i];
+            continue;
+        }
+        if (line[i] != '%' || i + 2 >= line.size())
+            return std::nullopt;
+        unsigned value = 0;
+        const char* digits = line.data() + i + 1;
+        const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
+        // A zero byte would end the path early wherever it is used.
+        if (error != std::errc() || end != digits + 2 || value == 0)
+            return std::nullopt;
+        path += static_cast<char>(value);
+        i += 2;
+    }
+    if (!path.starts_with('/'))
+        return std::nullopt;
+    return path;
+}
 
 InstanceRequest parseInstanceRequest(std::string_view line) {
     if (const auto zero = line.find('\0'); zero != std::string_view::npos)
@@ -9,6 +68,8 @@ InstanceRequest parseInstanceRequest(std::string_view line) {
         return InstanceRequest::Activate;
     if (line == AddFromClipboardRequest || line == "1")
         return InstanceRequest::AddFromClipboard;
+    if (openRequestPath(line))
+        return InstanceRequest::OpenPresentation;
     return InstanceRequest::Ignored;
 }
 

@@ -6,6 +6,9 @@
 //
 //   activate      another designer start: the running designer comes to the front
 //   addfromclip   add the clipboard picture as a new slide (also the line "1")
+//   open PATH     open the presentation file PATH, an absolute path in which every byte other
+//                 than a letter, a digit or one of "/._-~" is written as "%" and two hex digits;
+//                 the path is only ever opened as a presentation, never run or interpreted
 //
 // The text of a request counts up to its first zero byte and is compared exactly; any other
 // request is answered and ignored.
@@ -20,6 +23,7 @@ namespace parvello {
 enum class InstanceRequest {
     Activate,
     AddFromClipboard,
+    OpenPresentation,
     Ignored,
 };
 
@@ -27,9 +31,16 @@ inline constexpr std::size_t MaxRequestBytes = 4096;
 inline constexpr std::string_view ActivateRequest = "activate";
 inline constexpr std::string_view AddFromClipboardRequest = "addfromclip";
 inline constexpr std::string_view RequestAnswer = "0";
+inline constexpr std::string_view OpenRequestPrefix = "open ";
 
 // What a request line (without its "\n") asks for.
 InstanceRequest parseInstanceRequest(std::string_view line);
+
+// The request line that asks to open `path`; nothing for a path that is not absolute or too
+// long for one request.
+std::optional<std::string> openPresentationRequest(const std::string& path);
+// The path of an open request, decoded; nothing when the line is not a well-formed one.
+std::optional<std::string> openRequestPath(std::string_view line);
 
 // Splits the bytes a client sends into request lines, refusing to hold more than one request's
 // worth of bytes so that a client cannot make the designer buffer without end.

@@ -6,6 +6,7 @@
 #include "app/instance/runtime_folder.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -102,11 +103,10 @@ bool SingleInstance::tryBecomePrimary() {
     return true;
 }
 
-Status SingleInstance::notifyPrimary() const {
+Status SingleInstance::notifyPrimary(std::string_view request) const {
     if (m_folder.empty())
         return Error{m_warning.toStdString()};
-    Status told =
-        sendInstanceRequest(designerSocketPath(m_folder), ActivateRequest, NotifyTimeouts);
+    Status told = sendInstanceRequest(designerSocketPath(m_folder), request, NotifyTimeouts);
     // The lock says a designer runs, so "not running" would mislead.
     if (!told && told.error().message == NotRunningMessage)
         return Error{"Another Parvello designer holds " + designerLockPath(m_folder).string() +
@@ -145,7 +145,7 @@ void SingleInstance::serve(QLocalSocket* client) {
 }
 
 void SingleInstance::readRequests(QLocalSocket* client, RequestReader& reader) {
-    std::vector<InstanceRequest> requests;
+    std::vector<std::string> requests;
     char buffer[1024];
     while (client->bytesAvailable() > 0 && !reader.overflowed()) {
         const qint64 got = client->read(buffer, sizeof buffer);
@@ -153,7 +153,7 @@ void SingleInstance::readRequests(QLocalSocket* client, RequestReader& reader) {
             break;
         reader.append({buffer, static_cast<std::size_t>(got)});
         while (auto line = reader.next())
-            requests.push_back(parseInstanceRequest(*line));
+            requests.push_back(std::move(*line));
     }
     if (reader.overflowed()) {
         client->abort();
@@ -171,15 +171,19 @@ void SingleInstance::readRequests(QLocalSocket* client, RequestReader& reader) {
     client->flush();
 
     const QPointer<SingleInstance> self(this);
-    for (const InstanceRequest request : requests) {
+    for (const std::string& request : requests) {
         if (!self)
             return;
-        switch (request) {
+        switch (parseInstanceRequest(request)) {
         case InstanceRequest::Activate:
             emit activationRequested();
             break;
         case InstanceRequest::AddFromClipboard:
             emit addFromClipboardRequested();
+            break;
+        case InstanceRequest::OpenPresentation:
+            emit openPresentationRequested(
+                QFile::decodeName(QByteArray::fromStdString(*openRequestPath(request))));
             break;
         case InstanceRequest::Ignored:
             break;

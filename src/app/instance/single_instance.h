@@ -5,6 +5,7 @@
 // tells the running designer to come to the front, and ends. The same socket carries requests
 // from other programs and scripts (see instance_protocol.h).
 
+#include "app/instance/instance_protocol.h"
 #include "imaging/result.h"
 
 #include <QObject>
@@ -12,14 +13,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
 namespace parvello {
-
-class RequestReader;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -42,8 +42,8 @@ public:
     bool tryBecomePrimary();
 
     // For a start that did not become primary: asks the running designer to come to the front
-    // and waits for its answer. Needs no event loop.
-    Status notifyPrimary() const;
+    // (or sends it another request line) and waits for its answer. Needs no event loop.
+    Status notifyPrimary(std::string_view request = ActivateRequest) const;
 
     // Empty unless tryBecomePrimary() had to go without part of the guard.
     const QString& warning() const { return m_warning; }
@@ -58,6 +58,8 @@ signals:
     void activationRequested();
     // Another program asked for the clipboard picture to be added as a slide.
     void addFromClipboardRequested();
+    // Another start was given a presentation file to open.
+    void openPresentationRequested(const QString& path);
 
 private:
     void acceptClients();

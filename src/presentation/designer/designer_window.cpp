@@ -47,6 +47,13 @@
 
 namespace parvello {
 
+namespace {
+
+// How often a handed-over presentation checks whether the designer is free to open it.
+constexpr int HandOverRetry = 200;
+
+} // namespace
+
 DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)),
       m_model(new SlideListModel(m_presentation, this)), m_operations(this),
@@ -525,6 +532,25 @@ void DesignerWindow::openPresentation() {
     // The count shows the slides read as they come; a file that fails puts it back.
     const QString count = m_presentationPage->lcount->text();
     if (!m_files->open())
+        m_presentationPage->lcount->setText(count);
+}
+
+void DesignerWindow::openPresentationFile(const QString& path) {
+    bringToFront();
+    openWhenFree(path);
+}
+
+void DesignerWindow::openWhenFree(const QString& path) {
+    if (m_exiting)
+        return;
+    if (isBusy() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(HandOverRetry, this, [this, path] { openWhenFree(path); });
+        return;
+    }
+    if (!confirmDiscard())
+        return;
+    const QString count = m_presentationPage->lcount->text();
+    if (!m_files->openFile(path))
         m_presentationPage->lcount->setText(count);
 }
 

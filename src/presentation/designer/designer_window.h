@@ -105,6 +105,9 @@ public slots:
     // "View Slide": the current slide's picture in the editor, written back when it changed.
     void viewCurrentSlide();
     void openPresentation();
+    // A presentation handed over from the command line or another start: the window comes to
+    // the front and opens it once no long operation or dialog is in the way.
+    void openPresentationFile(const QString& path);
     bool savePresentation();
     // Plays the slides full-screen; an empty list opens nothing.
     void playShow();
@@ -131,6 +134,8 @@ private:
     // Marks the program as ending: the icon goes and the placement is written.
     void finishRun();
     void openHelp();
+    // Opens a handed-over presentation as soon as no long operation or dialog is in the way.
+    void openWhenFree(const QString& path);
 
     DesignerServices m_services;
     Presentation m_presentation;

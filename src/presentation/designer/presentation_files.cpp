@@ -87,6 +87,10 @@ bool PresentationFiles::open() {
     const QString name = m_dialogs.presentationToOpen(m_window, openFolder);
     if (name.isEmpty())
         return false;
+    return openFile(name);
+}
+
+bool PresentationFiles::openFile(const QString& name) {
     openFolder = saveFolder = QFileInfo(name).absolutePath();
 
     LongOperation operation(m_operations);

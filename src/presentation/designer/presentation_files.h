@@ -40,6 +40,8 @@ public:
     bool save();
     // Asks for a file and opens it; true when it replaced the presentation.
     bool open();
+    // Opens the named file; true when it replaced the presentation.
+    bool openFile(const QString& name);
 
 signals:
     // The number of slides read so far.

@@ -46,6 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"01", InstanceRequest::Ignored},
                     ParseCase{"2", InstanceRequest::Ignored},
                     ParseCase{"", InstanceRequest::Ignored},
+                    ParseCase{"open /a%20b.pvs", InstanceRequest::OpenPresentation},
+                    ParseCase{"open a.pvs", InstanceRequest::Ignored},
+                    ParseCase{"open /a b.pvs", InstanceRequest::Ignored},
+                    ParseCase{"open /a%00.pvs", InstanceRequest::Ignored},
+                    ParseCase{"open /a%2", InstanceRequest::Ignored},
+                    ParseCase{"open /a%zz", InstanceRequest::Ignored},
+                    ParseCase{"open ", InstanceRequest::Ignored},
+                    ParseCase{"Open /a.pvs", InstanceRequest::Ignored},
                     ParseCase{std::string(MaxRequestBytes, 'a'), InstanceRequest::Ignored}));
 
 std::vector<std::string> drain(RequestReader& reader) {
@@ -53,6 +61,20 @@ std::vector<std::string> drain(RequestReader& reader) {
     while (auto line = reader.next())
         lines.push_back(*line);
     return lines;
+}
+
+TEST(OpenRequest, CarriesAnyAbsolutePathOnOneLineAndBack) {
+    for (const std::string& path :
+         {"/a.pvs"s, "/my shows/100% \"new\";$(rm x)`\n\r\t.PVS"s, "/\xff\xfe\x01/~a_b-c.pvs"s}) {
+        const auto request = openPresentationRequest(path);
+        ASSERT_TRUE(request) << path;
+        EXPECT_EQ(request->find_first_of("\n\r\t\" ;$`"s + '\0', 5), std::string::npos) << *request;
+        EXPECT_EQ(parseInstanceRequest(*request), InstanceRequest::OpenPresentation);
+        EXPECT_EQ(openRequestPath(*request), path);
+    }
+    EXPECT_EQ(openPresentationRequest("relative.pvs"), std::nullopt);
+    EXPECT_EQ(openPresentationRequest("/" + std::string(MaxRequestBytes, 'a')), std::nullopt);
+    EXPECT_EQ(openRequestPath("open %2Fa%2fb"), "/a/b");
 }
 
 TEST(RequestReader, JoinsLinesSplitAcrossReadsAndDropsTheirTerminators) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
@@ -111,6 +112,8 @@ protected:
         QObject::connect(&primary, &SingleInstance::activationRequested, [this] { ++activations; });
         QObject::connect(&primary, &SingleInstance::addFromClipboardRequested,
                          [this] { ++clipboardAdds; });
+        QObject::connect(&primary, &SingleInstance::openPresentationRequested,
+                         [this](const QString& path) { opened << path; });
     }
 
     Status send(std::string request) {
@@ -130,7 +133,25 @@ protected:
     test::TempDir folder;
     int activations = 0;
     int clipboardAdds = 0;
+    QStringList opened;
 };
+
+TEST_F(SingleInstanceTest, ASecondStartHandsOverAPresentationAsAPathOnly) {
+    SingleInstance first(folder.path());
+    ASSERT_TRUE(first.tryBecomePrimary());
+    watch(first);
+    SingleInstance second(folder.path());
+    EXPECT_FALSE(second.tryBecomePrimary());
+    const std::string path = "/tmp/my shows/$(touch x);\nnext\xff.pvs";
+    const auto request = openPresentationRequest(path);
+    ASSERT_TRUE(request);
+    auto notified = std::async(std::launch::async, [&] { return second.notifyPrimary(*request); });
+    const Status status = await(notified);
+    EXPECT_TRUE(status) << (status ? "" : status.error().message);
+    ASSERT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QFile::decodeName(QByteArray::fromStdString(path))});
+    EXPECT_EQ(activations, 0);
+}
 
 TEST_F(SingleInstanceTest, ASecondStartFindsTheFirstAndBringsItToTheFront) {
     SingleInstance first(folder.path());
