@@ -1,15 +1,13 @@
 #include "presentation/designer/designer_window.h"
 
-#include "settings/designer_settings.h"
+#include "output/mail/mail_folder.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/file_drops.h"
 #include "presentation/designer/options_page.h"
-#include "ui/picture_image.h"
 #include "presentation/designer/presentation_files.h"
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
@@ -18,8 +16,12 @@
 #include "presentation/designer/slide_adding.h"
 #include "presentation/designer/slide_editing.h"
 #include "presentation/designer/slide_list_model.h"
+#include "presentation/designer/slide_mailing.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "settings/designer_settings.h"
+#include "ui/icons.h"
+#include "ui/picture_image.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +126,12 @@ void DesignerWindow::buildWindow() {
     m_adding = new SlideAdding(*m_model, settings, m_operations, m_progress, this);
     m_files = new PresentationFiles(*m_model, m_services.dialogs, m_operations, m_progress,
                                     settings, m_services.playerPath, this);
+    const std::filesystem::path mailFolder =
+        m_services.mailFolder.empty() ? mailFolderPath() : m_services.mailFolder;
+    m_mailing = new SlideMailing(
+        *m_model, mv, *m_editing, m_operations.busyCursor(), mailFolder,
+        [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
+    m_mailing->removeOldFiles();
 
     // The thumbnail column first, then the pages; the arrows move through the slides.
     setTabOrder(mv, PageControl1);
@@ -146,6 +154,9 @@ void DesignerWindow::connectCommands() {
     connect(a.moveDown, &QAction::triggered, this, [this] { m_editing->moveCurrent(1); });
     connect(a.moveUp, &QAction::triggered, this, [this] { m_editing->moveCurrent(-1); });
     connect(a.aExit, &QAction::triggered, this, &DesignerWindow::exitProgram);
+    connect(a.mail, &QAction::triggered, m_mailing, &SlideMailing::mailSelected);
+    connect(a.deleteTemporaryFiles, &QAction::triggered, m_mailing,
+            &SlideMailing::deleteTemporaryFiles);
     connect(a.contents, &QAction::triggered, this, &DesignerWindow::openHelp);
     connect(a.about, &QAction::triggered, this, &DesignerWindow::aboutRequested);
     connect(&a, &DesignerActions::captureRequested, this, &DesignerWindow::captureRequested);
@@ -290,8 +301,8 @@ void DesignerWindow::updateCommands() {
     DesignerActions& a = *m_actions;
     // While a long operation runs, nothing may change the slide list under it.
     for (QAction* action : {a.openPresentation, a.savePresentation, a.addSlide, a.acquire, a.paste,
-                            a.copy, a.deleteSelected, a.moveDown, a.moveUp, a.aExit, m_tray->Paste1,
-                            m_tray->Acquire1, m_tray->Exit1})
+                            a.copy, a.mail, a.deleteSelected, a.moveDown, a.moveUp, a.aExit,
+                            m_tray->Paste1, m_tray->Acquire1, m_tray->Exit1})
         action->setEnabled(idle);
     a.captureSlide->setEnabled(idle && m_captureAvailable);
     for (QAction* action : a.captureEntries)

@@ -3,8 +3,6 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
-#include "settings/colour.h"
-#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
@@ -12,6 +10,8 @@
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
 #include "presentation/designer/window_storage.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -34,6 +34,7 @@ class Scanner;
 class SlideAdding;
 class SlideEditing;
 class SlideListModel;
+class SlideMailing;
 class SlidePage;
 class ThumbnailView;
 
@@ -50,6 +51,8 @@ struct DesignerServices {
     // Without a notification area the window stays reachable: it starts visible and its close
     // box asks whether to quit.
     bool trayAvailable = true;
+    // Where mailed slides are written; empty for the user's own folder (mailFolderPath()).
+    std::filesystem::path mailFolder;
 };
 
 class DesignerWindow : public QMainWindow {
@@ -137,6 +140,7 @@ private:
     SlideEditing* m_editing = nullptr;
     SlideAdding* m_adding = nullptr;
     PresentationFiles* m_files = nullptr;
+    SlideMailing* m_mailing = nullptr;
     WindowStorage m_storage;
 
     Colour m_background = colours::BtnFace;
