@@ -1,9 +1,6 @@
 // The program's entry: a picture file on the command line opens it in the editor; without one
 // the program runs as the designer, once per user, waiting in the notification area.
 
-#include "settings/designer_settings.h"
-#include "settings/ini_file.h"
-#include "settings/settings_path.h"
 #include "app/designer_capture_port.h"
 #include "app/instance/single_instance.h"
 #include "app/ui/about_box.h"
@@ -12,11 +9,15 @@
 #include "app/ui/startup_notice.h"
 #include "app/ui/termination_signals.h"
 #include "capture/capture_system.h"
+#include "output/mail/mail_folder.h"
 #include "platform/sane/scanner.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings_path.h"
+#include "ui/icons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ int runDesigner(QApplication& app, SingleInstance& instance) {
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
-                                             helpFilePath(), tray});
+                                             helpFilePath(), tray, mailFolderPath()});
     // Made after the designer so that it goes first, giving the hot keys back while the
     // designer still exists.
     DesignerCapturePort capturePort(designer, dialogs);

@@ -1,9 +1,9 @@
-#include "settings/designer_settings.h"
-#include "settings/ini_file.h"
 #include "app/ui/about_box.h"
 #include "app/ui/picture_window.h"
 #include "app/ui/startup_notice.h"
 #include "imaging/codec.h"
+#include "settings/designer_settings.h"
+#include "settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "presentation/designer/designer_window.h"
 
-#include "output/mail/mail_folder.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
@@ -126,10 +125,8 @@ void DesignerWindow::buildWindow() {
     m_adding = new SlideAdding(*m_model, settings, m_operations, m_progress, this);
     m_files = new PresentationFiles(*m_model, m_services.dialogs, m_operations, m_progress,
                                     settings, m_services.playerPath, this);
-    const std::filesystem::path mailFolder =
-        m_services.mailFolder.empty() ? mailFolderPath() : m_services.mailFolder;
     m_mailing = new SlideMailing(
-        *m_model, mv, *m_editing, m_operations.busyCursor(), mailFolder,
+        *m_model, mv, *m_editing, m_operations.busyCursor(), m_services.mailFolder,
         [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
     m_mailing->removeOldFiles();
 

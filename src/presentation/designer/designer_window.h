@@ -51,7 +51,7 @@ struct DesignerServices {
     // Without a notification area the window stays reachable: it starts visible and its close
     // box asks whether to quit.
     bool trayAvailable = true;
-    // Where mailed slides are written; empty for the user's own folder (mailFolderPath()).
+    // Where mailed slides are written: a folder of the user's own (mailFolderPath()).
     std::filesystem::path mailFolder;
 };
 
