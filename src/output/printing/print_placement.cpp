@@ -83,8 +83,12 @@ Result<Rect> deviceRect(const PlacementInches& placement, const PrintPage& page)
         !toDevice(placement.width, page.dpiX, width) ||
         !toDevice(placement.height, page.dpiY, height))
         return Error{"The picture's place or size on the page is too large to print."};
-    return Rect{left, top, static_cast<std::int32_t>(std::int64_t{left} + width - 1),
-                static_cast<std::int32_t>(std::int64_t{top} + height - 1)};
+    const std::int64_t right = std::int64_t{left} + width - 1;
+    const std::int64_t bottom = std::int64_t{top} + height - 1;
+    if (right > std::numeric_limits<std::int32_t>::max() ||
+        bottom > std::numeric_limits<std::int32_t>::max())
+        return Error{"The picture's place or size on the page is too large to print."};
+    return Rect{left, top, static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
 }
 
 PreviewPage previewPage(int viewWidth, int viewHeight, int pageWidth, int pageHeight,
