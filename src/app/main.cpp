@@ -9,6 +9,8 @@
 #include "app/ui/startup_notice.h"
 #include "app/ui/termination_signals.h"
 #include "capture/capture_system.h"
+#include "editor/print/dialog_printing.h"
+#include "editor/print/printer_setup.h"
 #include "output/mail/mail_folder.h"
 #include "platform/sane/scanner.h"
 #include "presentation/designer/designer_window.h"
@@ -50,12 +52,14 @@ std::filesystem::path settingsPath() {
 int runDesigner(QApplication& app, SingleInstance& instance) {
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
+    PrinterSetup printerSetup(settings.path().parent_path() / PrinterSetupFileName);
+    DialogPrinting printing(printerSetup, settings);
     QtDesignerDialogs dialogs;
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
-                                             helpFilePath(), tray, mailFolderPath()});
+                                             helpFilePath(), tray, &printing, mailFolderPath()});
     // Made after the designer so that it goes first, giving the hot keys back while the
     // designer still exists.
     DesignerCapturePort capturePort(designer, dialogs);

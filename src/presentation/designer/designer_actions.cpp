@@ -74,7 +74,7 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     about->setObjectName(QStringLiteral("About1"));
 
     // Commands whose windows come with later work stay visible but cannot be used yet.
-    for (QAction* later : {aPrint, viewSlide, play})
+    for (QAction* later : {viewSlide, play})
         later->setEnabled(false);
 
     // The shortcuts in the captions are labels only: the keys act wherever the focus is, through

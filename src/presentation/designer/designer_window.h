@@ -29,12 +29,14 @@ class DesignerDialogs;
 class DesignerTray;
 class OptionsPage;
 class PresentationFiles;
+class Printing;
 class PresentationPage;
 class Scanner;
 class SlideAdding;
 class SlideEditing;
 class SlideListModel;
 class SlideMailing;
+class SlidePrinting;
 class SlidePage;
 class ThumbnailView;
 
@@ -51,6 +53,8 @@ struct DesignerServices {
     // Without a notification area the window stays reachable: it starts visible and its close
     // box asks whether to quit.
     bool trayAvailable = true;
+    // Printing slides; "Print Slide(s)" stays off without it.
+    Printing* printing = nullptr;
     // Where mailed slides are written: a folder of the user's own (mailFolderPath()).
     std::filesystem::path mailFolder;
 };
@@ -141,6 +145,7 @@ private:
     SlideAdding* m_adding = nullptr;
     PresentationFiles* m_files = nullptr;
     SlideMailing* m_mailing = nullptr;
+    SlidePrinting* m_printing = nullptr;
     WindowStorage m_storage;
 
     Colour m_background = colours::BtnFace;
