@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
   imagemagick libvips-tools poppler-utils
+  # printing tests: a private cupsd whose cups-pdf queue writes PDF files
+  cups cups-client cups-bsd printer-driver-cups-pdf
   fonts-dejavu-core
 )
 
