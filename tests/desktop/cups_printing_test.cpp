@@ -17,17 +17,6 @@ namespace {
 
 constexpr int RenderDpi = 100;
 
-Picture solid(int width, int height, Rgb colour) {
-    Picture picture(width, height);
-    picture.fill(colour);
-    return picture;
-}
-
-bool near(Rgb a, Rgb b, int tolerance = 10) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
 // Dark pixels in a part of a rendered page: where text was printed.
 int inkIn(const Picture& page, const QRect& area) {
     int ink = 0;
@@ -70,12 +59,12 @@ protected:
         for (int i = 0; i < count; ++i)
             slides.push_back({"label " + std::to_string(i + 1), 300 + 50 * i, 200});
         const std::size_t before = cups->waitForPdfs(0, std::chrono::seconds(0)).size();
-        const Status printed =
-            printContactSheets(printer, slides, options,
-                               {[&](int i) -> Result<Picture> {
-                                    return solid(slides[i].width, slides[i].height, Colours[i]);
-                                },
-                                {}});
+        const Status printed = printContactSheets(
+            printer, slides, options,
+            {[&](int i) -> Result<Picture> {
+                 return solidPicture(slides[i].width, slides[i].height, Colours[i]);
+             },
+             {}});
         EXPECT_TRUE(printed.ok()) << printed.error().message;
         const auto pdfs = cups->waitForPdfs(before + 1, std::chrono::seconds(60));
         return pdfs.size() > before ? pdfs.back() : std::filesystem::path();
@@ -118,7 +107,8 @@ TEST_F(CupsPrintingTest, TwoSlidesOnePerPage) {
         const Rect slide =
             *SlideRectInCell(grid, cell, 300 + 50 * (page - 1), 200, SlideScaling::FitToCell, 1);
         const QRect at = rendered(slide);
-        EXPECT_TRUE(near(rendering.pixel(at.center().x(), at.center().y()), Colours[page - 1]));
+        EXPECT_TRUE(
+            nearColour(rendering.pixel(at.center().x(), at.center().y()), Colours[page - 1]));
     }
 }
 
@@ -141,10 +131,11 @@ TEST_F(CupsPrintingTest, FiveSlidesOnTwoByTwoSheetsAtTheirPlaces) {
             const Rect rect = *SlideRectInCell(grid, places[i].cell, 300 + 50 * i, 200,
                                                SlideScaling::FitToCell, 1);
             const QRect at = rendered(rect);
-            EXPECT_TRUE(near(rendering.pixel(at.center().x(), at.center().y()), Colours[i]))
+            EXPECT_TRUE(nearColour(rendering.pixel(at.center().x(), at.center().y()), Colours[i]))
                 << "slide " << i + 1;
-            EXPECT_TRUE(near(rendering.pixel(at.left() + 2, at.top() + 2), Colours[i]));
-            EXPECT_TRUE(near(rendering.pixel(at.center().x(), at.top() - 3), {255, 255, 255}));
+            EXPECT_TRUE(nearColour(rendering.pixel(at.left() + 2, at.top() + 2), Colours[i]));
+            EXPECT_TRUE(
+                nearColour(rendering.pixel(at.center().x(), at.top() - 3), {255, 255, 255}));
         }
     }
 }
@@ -183,7 +174,8 @@ TEST_F(CupsPrintingTest, OnePictureWithTheStoredSetup) {
     layout.specifiedWidth = 3;
     layout.specifiedHeight = 2;
     const std::size_t before = cups->waitForPdfs(0, std::chrono::seconds(0)).size();
-    const Status printed = printPicture(setup.printer(), solid(90, 60, {20, 40, 220}), layout, 96);
+    const Status printed =
+        printPicture(setup.printer(), solidPicture(90, 60, {20, 40, 220}), layout, 96);
     ASSERT_TRUE(printed.ok()) << printed.error().message;
     const auto pdfs = cups->waitForPdfs(before + 1, std::chrono::seconds(60));
     ASSERT_GT(pdfs.size(), before);
@@ -195,11 +187,11 @@ TEST_F(CupsPrintingTest, OnePictureWithTheStoredSetup) {
     const QRectF paint = setup.printer().pageLayout().paintRect(QPageLayout::Inch);
     const int right = int((paint.right() - 1) * RenderDpi);
     const int top = int((paint.top() + 1) * RenderDpi);
-    EXPECT_TRUE(near(page.pixel(right - 5, top + 5), {20, 40, 220}));
+    EXPECT_TRUE(nearColour(page.pixel(right - 5, top + 5), {20, 40, 220}));
     EXPECT_TRUE(
-        near(page.pixel(right - 3 * RenderDpi + 5, top + 2 * RenderDpi - 5), {20, 40, 220}));
-    EXPECT_TRUE(near(page.pixel(right + 5, top + 5), {255, 255, 255}));
-    EXPECT_TRUE(near(page.pixel(right - 3 * RenderDpi - 5, top + 5), {255, 255, 255}));
+        nearColour(page.pixel(right - 3 * RenderDpi + 5, top + 2 * RenderDpi - 5), {20, 40, 220}));
+    EXPECT_TRUE(nearColour(page.pixel(right + 5, top + 5), {255, 255, 255}));
+    EXPECT_TRUE(nearColour(page.pixel(right - 3 * RenderDpi - 5, top + 5), {255, 255, 255}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace parvello::test {
 
@@ -23,6 +24,17 @@ QString name(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+Picture solidPicture(int width, int height, Rgb colour) {
+    Picture picture(width, height);
+    picture.fill(colour);
+    return picture;
+}
+
+bool nearColour(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
 
 int pdfPageCount(const std::filesystem::path& pdf) {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))

@@ -9,6 +9,11 @@
 
 namespace parvello::test {
 
+// A picture of one colour, easy to find again on a printed page.
+Picture solidPicture(int width, int height, Rgb colour);
+// Colours alike within `tolerance` in every channel: printing and rendering round a little.
+bool nearColour(Rgb a, Rgb b, int tolerance = 8);
+
 // pdfinfo's page count; -1 when the file cannot be read.
 int pdfPageCount(const std::filesystem::path& pdf);
 // pdftotext's text of the whole file in the order it was drawn, page breaks as form feeds.

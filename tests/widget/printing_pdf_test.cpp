@@ -17,17 +17,6 @@ constexpr int Dpi = 600;
 constexpr int RenderDpi = 60;  // a tenth of the printer's, so device pixels / 10
 constexpr int PageOffset = 15; // the quarter-inch page margin at the render resolution
 
-Picture solid(int width, int height, Rgb colour) {
-    Picture picture(width, height);
-    picture.fill(colour);
-    return picture;
-}
-
-bool near(Rgb a, Rgb b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
 class PrintingPdfTest : public ::testing::Test {
 protected:
     PrintingPdfTest() : printer(QPrinter::HighResolution) {
@@ -63,12 +52,12 @@ TEST_F(PrintingPdfTest, FiveSlidesOnTwoByTwoSheets) {
             120,
         });
     std::vector<int> pages;
-    const Status printed =
-        printContactSheets(printer, slides, {2, 2, SlideScaling::FitToCell},
-                           {[&](int i) -> Result<Picture> {
-                                return solid(slides[i].width, slides[i].height, SlideColours[i]);
-                            },
-                            [&](int page) { pages.push_back(page); }});
+    const Status printed = printContactSheets(
+        printer, slides, {2, 2, SlideScaling::FitToCell},
+        {[&](int i) -> Result<Picture> {
+             return solidPicture(slides[i].width, slides[i].height, SlideColours[i]);
+         },
+         [&](int page) { pages.push_back(page); }});
     ASSERT_TRUE(printed.ok()) << printed.error().message;
     EXPECT_EQ(pages, (std::vector<int>{1, 2}));
     ASSERT_EQ(pdfPageCount(pdf), 2);
@@ -89,10 +78,12 @@ TEST_F(PrintingPdfTest, FiveSlidesOnTwoByTwoSheets) {
                                                slides[i].height, SlideScaling::FitToCell, 1);
             EXPECT_EQ(rect.width(), grid.cellWidth + 1) << "fit to cell fills the width";
             const QRect at = rendered(rect);
-            EXPECT_TRUE(near(rendering.pixel(at.center().x(), at.center().y()), SlideColours[i]))
+            EXPECT_TRUE(
+                nearColour(rendering.pixel(at.center().x(), at.center().y()), SlideColours[i]))
                 << "slide " << i;
-            EXPECT_TRUE(near(rendering.pixel(at.left() + 2, at.top() + 2), SlideColours[i]));
-            EXPECT_TRUE(near(rendering.pixel(at.right() + 3, at.center().y()), {255, 255, 255}))
+            EXPECT_TRUE(nearColour(rendering.pixel(at.left() + 2, at.top() + 2), SlideColours[i]));
+            EXPECT_TRUE(
+                nearColour(rendering.pixel(at.right() + 3, at.center().y()), {255, 255, 255}))
                 << "white beside slide " << i;
         }
     }
@@ -100,12 +91,12 @@ TEST_F(PrintingPdfTest, FiveSlidesOnTwoByTwoSheets) {
 
 TEST_F(PrintingPdfTest, ProportionalKeepsSlidesRelativeSizes) {
     const std::vector<ContactSheetSlide> slides{{"big", 400, 200}, {"half", 200, 100}};
-    const Status printed =
-        printContactSheets(printer, slides, {2, 1, SlideScaling::Proportional},
-                           {[&](int i) -> Result<Picture> {
-                                return solid(slides[i].width, slides[i].height, SlideColours[i]);
-                            },
-                            {}});
+    const Status printed = printContactSheets(
+        printer, slides, {2, 1, SlideScaling::Proportional},
+        {[&](int i) -> Result<Picture> {
+             return solidPicture(slides[i].width, slides[i].height, SlideColours[i]);
+         },
+         {}});
     ASSERT_TRUE(printed.ok()) << printed.error().message;
     const Picture page = pdfPage(pdf, 1, RenderDpi);
     const PageGrid grid = *LayoutPageGrid({4800, 6300, 150, 150, 67, 2, 1});
@@ -114,7 +105,7 @@ TEST_F(PrintingPdfTest, ProportionalKeepsSlidesRelativeSizes) {
         const int y = PageOffset + (cell.top + grid.cellHeight / 2) * RenderDpi / Dpi;
         int run = 0;
         for (int x = 0; x < page.width(); ++x)
-            run += near(page.pixel(x, y), colour) ? 1 : 0;
+            run += nearColour(page.pixel(x, y), colour) ? 1 : 0;
         return run;
     };
     const int big = runAcross(0, SlideColours[0]);
@@ -126,7 +117,7 @@ TEST_F(PrintingPdfTest, ProportionalKeepsSlidesRelativeSizes) {
 TEST_F(PrintingPdfTest, AGridWithoutRoomIsRefusedBeforeAnythingIsPrinted) {
     const Status printed = printContactSheets(
         printer, {{"a", 10, 10}, {"b", 10, 10}}, {1, 100, SlideScaling::FitToCell},
-        {[](int) -> Result<Picture> { return solid(10, 10, {}); }, {}});
+        {[](int) -> Result<Picture> { return solidPicture(10, 10, {}); }, {}});
     ASSERT_FALSE(printed.ok());
     EXPECT_NE(printed.error().message.find("no room"), std::string::npos)
         << printed.error().message;
@@ -139,22 +130,22 @@ TEST_F(PrintingPdfTest, PictureAtItsPlaceWithGamma) {
     layout.horizontal = PrintAlign::Start;
     layout.vertical = PrintAlign::Start;
     layout.gamma = 2;
-    const Status printed = printPicture(printer, solid(80, 60, {128, 128, 128}), layout, 96);
+    const Status printed = printPicture(printer, solidPicture(80, 60, {128, 128, 128}), layout, 96);
     ASSERT_TRUE(printed.ok()) << printed.error().message;
     ASSERT_EQ(pdfPageCount(pdf), 1);
     const Picture page = pdfPage(pdf, 1, RenderDpi);
     // 2 x 2 inches from 1 inch into the printable area: 75 to 195 at 60 dpi.
-    EXPECT_TRUE(near(page.pixel(80, 80), {181, 181, 181}, 4)) << int(page.pixel(80, 80).r);
-    EXPECT_TRUE(near(page.pixel(190, 190), {181, 181, 181}, 4));
-    EXPECT_TRUE(near(page.pixel(70, 80), {255, 255, 255}, 4));
-    EXPECT_TRUE(near(page.pixel(200, 100), {255, 255, 255}, 4));
+    EXPECT_TRUE(nearColour(page.pixel(80, 80), {181, 181, 181}, 4)) << int(page.pixel(80, 80).r);
+    EXPECT_TRUE(nearColour(page.pixel(190, 190), {181, 181, 181}, 4));
+    EXPECT_TRUE(nearColour(page.pixel(70, 80), {255, 255, 255}, 4));
+    EXPECT_TRUE(nearColour(page.pixel(200, 100), {255, 255, 255}, 4));
 }
 
 TEST_F(PrintingPdfTest, AbsurdPlacementIsRefusedWithoutAPage) {
     PrintLayout layout;
     layout.left = 5;
     layout.right = 5;
-    const Status printed = printPicture(printer, solid(8, 6, {}), layout, 96);
+    const Status printed = printPicture(printer, solidPicture(8, 6, {}), layout, 96);
     ASSERT_FALSE(printed.ok());
     EXPECT_NE(printed.error().message.find("no room"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pdf));
