@@ -27,6 +27,8 @@ public:
     // Empty when the service runs, else why it does not.
     const std::string& failure() const { return m_failure; }
     const std::string& queue() const { return m_queue; }
+    // The value of CUPS_SERVER for programs the test starts.
+    std::string server() const { return (m_dir / "cups.sock").string(); }
 
     // Waits until `count` PDF files have come out (they are written when a job completes) and
     // returns them, oldest first; fewer when the time runs out.
