@@ -5,7 +5,13 @@
 namespace parvello {
 
 PrinterJob::PrinterJob(QPrinter& printer) : m_printer(printer) {
-    if (m_painter.begin(&m_printer))
+    // Without a print service Qt falls back to writing a PDF file, but no file was named.
+    const bool nowhere = m_printer.outputFormat() == QPrinter::PdfFormat
+                             ? m_printer.outputFileName().isEmpty()
+                             : m_printer.printerName().isEmpty();
+    if (nowhere)
+        m_started = Error{"No printer is installed."};
+    else if (m_painter.begin(&m_printer))
         m_open = true;
     else
         m_started =
