@@ -3,6 +3,7 @@
 // slide to the print dialog with its preview.
 
 #include "imaging/codec.h"
+#include "support/designer_keys.h"
 #include "support/pdf_check.h"
 #include "support/private_cups.h"
 #include "support/temp_dir.h"
@@ -40,14 +41,6 @@ protected:
         return {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                 "XDG_RUNTIME_DIR=" + (home / "run").string(), "CUPS_SERVER=" + cups.server()};
     }
-    void keys(unsigned long window, const std::vector<std::string>& sequence) {
-        desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-        for (const std::string& key : sequence) {
-            desktop.run({"xdotool", "key", "--clearmodifiers", key});
-            std::this_thread::sleep_for(150ms);
-        }
-    }
-    void type(const std::string& text) { desktop.run({"xdotool", "type", "--delay", "20", text}); }
     // Starts the designer with its window shown and three slides added through the add dialog.
     unsigned long designerWithThreeSlides() {
         const Rgb colours[] = {{220, 40, 40}, {40, 200, 40}, {40, 40, 220}};
@@ -62,17 +55,8 @@ protected:
             desktop.wait(desktop.start({kProgram}, environment()), 10s);
         const unsigned long window = desktop.waitForWindow("^Parvello Designer$");
         EXPECT_NE(window, 0u);
-        keys(window, {"alt+f", "a"});
-        const unsigned long dialog = desktop.waitForWindow("^Add New Slide$");
-        EXPECT_NE(dialog, 0u);
-        desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});
-        type(home.path().string() + "/");
-        desktop.run({"xdotool", "key", "Return"});
-        std::this_thread::sleep_for(500ms);
-        type("\"slide1.png\" \"slide2.png\" \"slide3.png\"");
-        desktop.run({"xdotool", "key", "Return"});
-        waitUntil([&] { return desktop.waitForWindow("^Add New Slide$", 200ms) == 0; }, 10s);
-        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(addSlidesThroughDialog(desktop, window, home.path(),
+                                           "\"slide1.png\" \"slide2.png\" \"slide3.png\""));
         return window;
     }
     void screenshot(const std::string& name) {
@@ -87,11 +71,11 @@ protected:
 TEST_F(PrintDesktopTest, ContactSheetsAndOnePictureFromTheKeyboard) {
     const unsigned long designer = designerWithThreeSlides();
     // All three slides, then Ctrl+P: the printer dialog, confirmed with Return.
-    keys(designer, {"ctrl+a", "ctrl+p"});
+    pressKeys(desktop, designer, {"ctrl+a", "ctrl+p"});
     const unsigned long printerDialog = desktop.waitForWindow("^Print$", 10s);
     ASSERT_NE(printerDialog, 0u) << "no printer dialog";
     screenshot("print-printer-dialog.png");
-    keys(printerDialog, {"Return"});
+    pressKeys(desktop, printerDialog, {"Return"});
     auto pdfs = cups.waitForPdfs(1, 60s);
     ASSERT_EQ(pdfs.size(), 1u) << "no contact sheets came out of the queue";
     EXPECT_EQ(pdfPageCount(pdfs[0]), 3) << "one slide per page on the default 1 x 1 grid";
@@ -99,12 +83,12 @@ TEST_F(PrintDesktopTest, ContactSheetsAndOnePictureFromTheKeyboard) {
     EXPECT_TRUE(nearColour(first.pixel(first.width() / 2, first.height() / 2), {220, 40, 40}, 12));
 
     // One slide: the print dialog with its preview; OK prints the picture.
-    keys(designer, {"Home", "ctrl+p"});
+    pressKeys(desktop, designer, {"Home", "ctrl+p"});
     const unsigned long printDialog = desktop.waitForWindow("^Print$", 10s);
     ASSERT_NE(printDialog, 0u) << "no print dialog";
     std::this_thread::sleep_for(500ms);
     screenshot("print-picture-dialog.png");
-    keys(printDialog, {"Return"});
+    pressKeys(desktop, printDialog, {"Return"});
     pdfs = cups.waitForPdfs(2, 60s);
     ASSERT_EQ(pdfs.size(), 2u) << "the picture did not come out of the queue";
     EXPECT_EQ(pdfPageCount(pdfs[1]), 1);
