@@ -20,6 +20,8 @@ packages=(
   chromium
   # desktop integration: validators, the MIME database, man pages, the Debian package
   desktop-file-utils appstream shared-mime-info file man-db dpkg-dev
+  # printing tests: a private cupsd whose cups-pdf queue writes PDF files
+  cups cups-client cups-bsd printer-driver-cups-pdf
   fonts-dejavu-core
 )
 

@@ -13,6 +13,9 @@
 #include "editor/editor_peripherals.h"
 #include "editor/editor_window.h"
 #include "editor/qt_editor_dialogs.h"
+#include "editor/print/dialog_printing.h"
+#include "editor/print/printer_setup.h"
+#include "output/mail/mail_folder.h"
 #include "platform/sane/scanner.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
@@ -45,6 +48,8 @@ std::filesystem::path settingsPath() {
 #include <QFile>
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
+    PrinterSetup printerSetup(settings.path().parent_path() / PrinterSetupFileName);
+    DialogPrinting printing(printerSetup, settings);
     QtDesignerDialogs dialogs;
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
@@ -54,7 +59,8 @@ std::filesystem::path settingsPath() {
     DesignerSlideEditor slideEditor(editor);
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
-                                             helpFilePath(), tray, &slideEditor});
+                                             helpFilePath(), tray, &slideEditor, &printing,
+                                             mailFolderPath()});
     // Made after the designer so that it goes first, giving the hot keys back while the
     // designer still exists.
     DesignerCapturePort capturePort(designer, dialogs);

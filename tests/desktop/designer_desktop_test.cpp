@@ -4,6 +4,7 @@
 
 #include "imaging/codec.h"
 #include "presentation/core/presentation_reader.h"
+#include "support/designer_keys.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 
@@ -228,18 +229,8 @@ TEST_F(DesignerDesktopTest, ThreeSlidesFromTheAddDialog) {
     doubleClickIcon();
     const unsigned long designer = desktop.waitForWindow("^Parvello Designer$");
     ASSERT_NE(designer, 0u);
-    keys(designer, {"alt+f", "a"});
-    const unsigned long dialog = desktop.waitForWindow("^Add New Slide$");
-    ASSERT_NE(dialog, 0u);
-    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});
-    type(home.path().string() + "/");
-    desktop.run({"xdotool", "key", "Return"});
-    std::this_thread::sleep_for(500ms);
-    type("\"picture1.png\" \"picture2.png\" \"picture3.png\"");
-    desktop.run({"xdotool", "key", "Return"});
-    EXPECT_TRUE(
-        waitUntil([&] { return desktop.waitForWindow("^Add New Slide$", 200ms) == 0; }, 10s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(addSlidesThroughDialog(desktop, designer, home.path(),
+                                       "\"picture1.png\" \"picture2.png\" \"picture3.png\""));
     screenshot("designer-three-slides.png");
     EXPECT_EQ(saveAndCount("three.pvs"), 3);
     desktop.stop(program);

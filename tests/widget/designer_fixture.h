@@ -3,12 +3,13 @@
 // A designer on a settings file of its own in a temporary folder, with scripted dialogs and
 // picture files written by the program's own codecs.
 
-#include "settings/ini_file.h"
+#include "editor/print/printing.h"
 #include "fake_dialogs.h"
 #include "imaging/codec.h"
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "settings/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
@@ -38,9 +39,10 @@ protected:
         return *m_window;
     }
     std::unique_ptr<DesignerWindow> makeWindow(Scanner* scanner = nullptr) {
-        return std::make_unique<DesignerWindow>(DesignerServices{
-            settings, dialogs, scanner, dir / "parvello-play",
-            QString::fromStdString((dir / "help" / "index.html").string()), false});
+        return std::make_unique<DesignerWindow>(
+            DesignerServices{settings, dialogs, scanner, dir / "parvello-play",
+                             QString::fromStdString((dir / "help" / "index.html").string()), false,
+                             printing, mailFolder});
     }
     // Ends the window as the program does: its destruction writes the settings.
     void closeDesigner() { m_window.reset(); }
@@ -93,6 +95,10 @@ protected:
 
     TempDir dir;
     IniFile settings{dir / "parvello.ini"};
+    // Null: no printing unless a test sets it.
+    Printing* printing = nullptr;
+    // Mailed slides go here rather than to the user's own folder.
+    std::filesystem::path mailFolder = dir / "runtime" / "parvello" / "MySentitems";
     FakeDialogs dialogs;
 
 private:

@@ -1,7 +1,7 @@
-#include "settings/designer_settings.h"
 #include "designer_fixture.h"
 #include "presentation/designer/colour_button.h"
 #include "presentation/designer/radio_group.h"
+#include "settings/designer_settings.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -63,10 +63,6 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     about = new QAction(tr("&About"), this);
     about->setObjectName(QStringLiteral("About1"));
 
-    // Commands whose windows come with later work stay visible but cannot be used yet.
-    for (QAction* later : {aPrint, mail, deleteTemporaryFiles})
-        later->setEnabled(false);
-
     // The shortcuts in the captions are labels only: the keys act wherever the focus is, through
     // the window's own key handling.
     mnCapt = new QMenu(tr("&Capture"), window);

@@ -17,7 +17,9 @@
 #include "presentation/designer/slide_editing.h"
 #include "presentation/designer/slide_editor.h"
 #include "presentation/designer/slide_list_model.h"
+#include "presentation/designer/slide_mailing.h"
 #include "presentation/designer/slide_page.h"
+#include "presentation/designer/slide_printing.h"
 #include "presentation/designer/thumbnail_view.h"
 #include "settings/designer_settings.h"
 #include "ui/icons.h"
@@ -137,6 +139,15 @@ void DesignerWindow::buildWindow() {
 
     m_show = new ShowPlayer(this);
 
+    m_mailing = new SlideMailing(
+        *m_model, mv, *m_editing, m_operations.busyCursor(), m_services.mailFolder,
+        [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
+    m_mailing->removeOldFiles();
+    if (m_services.printing)
+        m_printing = new SlidePrinting(
+            *m_model, mv, m_optionsPage, m_operations, m_progress, *m_services.printing, this,
+            [this](const QString& message) { m_services.dialogs.error(this, message); });
+
     // The thumbnail column first, then the pages; the arrows move through the slides.
     setTabOrder(mv, PageControl1);
 }
@@ -160,6 +171,11 @@ void DesignerWindow::connectCommands() {
     connect(a.moveDown, &QAction::triggered, this, [this] { m_editing->moveCurrent(1); });
     connect(a.moveUp, &QAction::triggered, this, [this] { m_editing->moveCurrent(-1); });
     connect(a.aExit, &QAction::triggered, this, &DesignerWindow::exitProgram);
+    if (m_printing)
+        connect(a.aPrint, &QAction::triggered, m_printing, &SlidePrinting::printSelected);
+    connect(a.mail, &QAction::triggered, m_mailing, &SlideMailing::mailSelected);
+    connect(a.deleteTemporaryFiles, &QAction::triggered, m_mailing,
+            &SlideMailing::deleteTemporaryFiles);
     connect(a.contents, &QAction::triggered, this, &DesignerWindow::openHelp);
     connect(a.about, &QAction::triggered, this, &DesignerWindow::aboutRequested);
     connect(&a, &DesignerActions::captureRequested, this, &DesignerWindow::captureRequested);
@@ -313,9 +329,10 @@ void DesignerWindow::updateCommands() {
     DesignerActions& a = *m_actions;
     // While a long operation runs, nothing may change the slide list under it.
     for (QAction* action : {a.openPresentation, a.savePresentation, a.addSlide, a.acquire, a.paste,
-                            a.copy, a.deleteSelected, a.moveDown, a.moveUp, a.play, a.aExit,
+                            a.copy, a.mail, a.deleteSelected, a.moveDown, a.moveUp, a.play, a.aExit,
                             m_tray->Paste1, m_tray->Acquire1, m_tray->Exit1})
         action->setEnabled(idle);
+    a.aPrint->setEnabled(idle && m_printing != nullptr);
     a.captureSlide->setEnabled(idle && m_captureAvailable);
     for (QAction* action : a.captureEntries)
         action->setEnabled(idle && m_captureAvailable);

@@ -30,6 +30,7 @@ class DesignerDialogs;
 class DesignerTray;
 class OptionsPage;
 class PresentationFiles;
+class Printing;
 class PresentationPage;
 class Scanner;
 class ShowPlayer;
@@ -37,6 +38,8 @@ class SlideAdding;
 class SlideEditing;
 class SlideListModel;
 class SlideEditor;
+class SlideMailing;
+class SlidePrinting;
 class SlidePage;
 class ThumbnailView;
 
@@ -55,6 +58,10 @@ struct DesignerServices {
     bool trayAvailable = true;
     // Shows a slide's picture in the picture editor; null where there is none.
     SlideEditor* slideEditor = nullptr;
+    // Printing slides; "Print Slide(s)" stays off without it.
+    Printing* printing = nullptr;
+    // Where mailed slides are written: a folder of the user's own (mailFolderPath()).
+    std::filesystem::path mailFolder;
 };
 
 class DesignerWindow : public QMainWindow {
@@ -158,6 +165,8 @@ private:
     SlideAdding* m_adding = nullptr;
     PresentationFiles* m_files = nullptr;
     ShowPlayer* m_show = nullptr;
+    SlideMailing* m_mailing = nullptr;
+    SlidePrinting* m_printing = nullptr;
     WindowStorage m_storage;
 
     Colour m_background = colours::BtnFace;

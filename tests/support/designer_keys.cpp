@@ -1,0 +1,39 @@
+#include "support/designer_keys.h"
+
+#include <thread>
+
+namespace parvello::test {
+
+using namespace std::chrono_literals;
+
+void pressKeys(TestDesktop& desktop, unsigned long window, const std::vector<std::string>& keys) {
+    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+    for (const std::string& key : keys) {
+        desktop.run({"xdotool", "key", "--clearmodifiers", key});
+        std::this_thread::sleep_for(150ms);
+    }
+}
+
+void typeText(TestDesktop& desktop, const std::string& text) {
+    desktop.run({"xdotool", "type", "--delay", "20", text});
+}
+
+bool addSlidesThroughDialog(TestDesktop& desktop, unsigned long designer,
+                            const std::filesystem::path& folder, const std::string& names) {
+    pressKeys(desktop, designer, {"alt+f", "a"});
+    const unsigned long dialog = desktop.waitForWindow("^Add New Slide$");
+    if (dialog == 0)
+        return false;
+    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});
+    typeText(desktop, folder.string() + "/");
+    desktop.run({"xdotool", "key", "Return"});
+    std::this_thread::sleep_for(500ms);
+    typeText(desktop, names);
+    desktop.run({"xdotool", "key", "Return"});
+    const bool closed =
+        waitUntil([&] { return desktop.waitForWindow("^Add New Slide$", 200ms) == 0; }, 10s);
+    std::this_thread::sleep_for(1s);
+    return closed;
+}
+
+} // namespace parvello::test

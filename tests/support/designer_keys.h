@@ -1,0 +1,21 @@
+#pragma once
+
+// Driving the designer on the test desktop from the keyboard, as a user does.
+
+#include "support/test_desktop.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace parvello::test {
+
+// Focuses the window and presses the keys one after another.
+void pressKeys(TestDesktop& desktop, unsigned long window, const std::vector<std::string>& keys);
+void typeText(TestDesktop& desktop, const std::string& text);
+// Adds pictures of a folder as slides through Files > Add New Slide; `names` as the file
+// dialog takes several ("\"a.png\" \"b.png\""). True when the dialog came and went.
+bool addSlidesThroughDialog(TestDesktop& desktop, unsigned long designer,
+                            const std::filesystem::path& folder, const std::string& names);
+
+} // namespace parvello::test
