@@ -12,9 +12,9 @@
 #include "capture/capture_system.h"
 #include "editor/editor_peripherals.h"
 #include "editor/editor_window.h"
-#include "editor/qt_editor_dialogs.h"
 #include "editor/print/dialog_printing.h"
 #include "editor/print/printer_setup.h"
+#include "editor/qt_editor_dialogs.h"
 #include "output/mail/mail_folder.h"
 #include "platform/sane/scanner.h"
 #include "presentation/designer/designer_window.h"
@@ -45,7 +45,26 @@ std::filesystem::path settingsPath() {
     return (QDir::tempPath() + QStringLiteral("/parvello.ini")).toStdString();
 }
 
-#include <QFile>
+QString fileName(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// Editor mode: no notification area, hot keys or single instance; closing the window ends the
+// program.
+int runEditor(const QString& path) {
+    IniFile settings(settingsPath());
+    QtEditorDialogs dialogs;
+    UnavailablePeripherals peripherals;
+    EditorWindow editor(EditorServices{settings, dialogs, peripherals});
+    editor.show();
+    // Opened once the window is up, so a message about the file has a window to stand on.
+    QTimer::singleShot(0, &editor, [&editor, path] { editor.openStartupFile(path); });
+    return QApplication::exec();
+}
+
+// `presentation`, when not empty, opens as soon as the designer runs.
+int runDesigner(QApplication& app, SingleInstance& instance,
+                const std::filesystem::path& presentation) {
     QApplication::setQuitOnLastWindowClosed(false);
     IniFile settings(settingsPath());
     PrinterSetup printerSetup(settings.path().parent_path() / PrinterSetupFileName);

@@ -15,8 +15,15 @@ class SlideRoundTripTest : public DesignerTest {
 protected:
     SlideRoundTripTest()
         : editor(EditorServices{settings, editorDialogs, peripherals}), slideEditor(editor),
-          window(DesignerServices{settings, dialogs, nullptr, dir / "parvello-play", QString(),
-                                  false, &slideEditor}) {}
+          window(DesignerServices{settings,
+                                  dialogs,
+                                  nullptr,
+                                  dir / "parvello-play",
+                                  QString(),
+                                  false,
+                                  &slideEditor,
+                                  nullptr,
+                                  {}}) {}
 
     void addSlide(int width, int height) {
         window.addFiles({writePicture("slide.png", width, height, 80)});
