@@ -6,6 +6,8 @@
 #include "editor/core/picture_files.h"
 #include "editor/editor_peripherals.h"
 #include "editor/editor_window.h"
+#include "editor/print/dialog_printing.h"
+#include "editor/print/printer_setup.h"
 #include "editor/picture_view.h"
 #include "editor/qt_editor_dialogs.h"
 #include "imaging/codec.h"
@@ -65,7 +67,9 @@ void BM_OpenToFirstPaint1080(benchmark::State& state) {
     const auto path = screenshotPng();
     IniFile settings(fixtureFolder() / "parvello.ini");
     QtEditorDialogs dialogs;
-    UnavailablePeripherals peripherals;
+    PrinterSetup printerSetup(fixtureFolder() / PrinterSetupFileName);
+    DialogPrinting printing(printerSetup, settings);
+    DialogPeripherals peripherals(printing);
     EditorWindow window(EditorServices{settings, dialogs, peripherals});
     window.resize(789, 564);
     window.show();

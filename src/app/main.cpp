@@ -53,8 +53,10 @@ QString fileName(const std::filesystem::path& path) {
 // program.
 int runEditor(const QString& path) {
     IniFile settings(settingsPath());
+    PrinterSetup printerSetup(settings.path().parent_path() / PrinterSetupFileName);
+    DialogPrinting printing(printerSetup, settings);
     QtEditorDialogs dialogs;
-    UnavailablePeripherals peripherals;
+    DialogPeripherals peripherals(printing);
     EditorWindow editor(EditorServices{settings, dialogs, peripherals});
     editor.show();
     // Opened once the window is up, so a message about the file has a window to stand on.
@@ -73,7 +75,7 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
     const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
     QtEditorDialogs editorDialogs;
-    UnavailablePeripherals peripherals;
+    DialogPeripherals peripherals(printing);
     EditorWindow editor(EditorServices{settings, editorDialogs, peripherals});
     DesignerSlideEditor slideEditor(editor);
 

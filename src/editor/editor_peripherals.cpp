@@ -1,30 +1,16 @@
 #include "editor/editor_peripherals.h"
 
-#include <QMessageBox>
-#include <QObject>
+#include "editor/association/association_dialog.h"
+#include "editor/print/printing.h"
 
 namespace parvello {
 
-namespace {
+void DialogPeripherals::printerSetup(QWidget* parent) { m_printing.setUpPrinter(parent); }
 
-void sayUnavailable(QWidget* parent, const QString& what) {
-    QMessageBox::information(
-        parent, QObject::tr("Parvello Image Editor"),
-        QObject::tr("%1 is not available yet in this version of Parvello.").arg(what));
+void DialogPeripherals::print(QWidget* parent, const Picture& picture) {
+    m_printing.printPicture(parent, picture);
 }
 
-} // namespace
-
-void UnavailablePeripherals::printerSetup(QWidget* parent) {
-    sayUnavailable(parent, QObject::tr("Printer setup"));
-}
-
-void UnavailablePeripherals::print(QWidget* parent, const Picture&) {
-    sayUnavailable(parent, QObject::tr("Printing"));
-}
-
-void UnavailablePeripherals::associate(QWidget* parent) {
-    sayUnavailable(parent, QObject::tr("Associating picture file types with Parvello"));
-}
+void DialogPeripherals::associate(QWidget* parent) { showAssociationDialog(parent); }
 
 } // namespace parvello

@@ -1,13 +1,14 @@
 #pragma once
 
-// The editor's way to the printer and to the desktop's file associations. The window calls these
-// and nothing else, so the print and association dialogs plug in here.
+// What the editor hands to the printing and desktop dialogs, behind one interface so that the
+// window's tests run without printers or the user's desktop files.
 
 class QWidget;
 
 namespace parvello {
 
 class Picture;
+class Printing;
 
 class EditorPeripherals {
 public:
@@ -20,12 +21,18 @@ public:
     virtual void associate(QWidget* parent) = 0;
 };
 
-// Until printing and associations are built, each command says so plainly.
-class UnavailablePeripherals : public EditorPeripherals {
+// The real dialogs: the print dialog and printer setup shared with the designer, and the
+// file-type association dialog over the user's own desktop folders.
+class DialogPeripherals : public EditorPeripherals {
 public:
+    explicit DialogPeripherals(Printing& printing) : m_printing(printing) {}
+
     void printerSetup(QWidget* parent) override;
     void print(QWidget* parent, const Picture& picture) override;
     void associate(QWidget* parent) override;
+
+private:
+    Printing& m_printing;
 };
 
 } // namespace parvello

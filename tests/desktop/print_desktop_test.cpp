@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kProgram = PARVELLO_BIN_DIR "/app/parvello";
+constexpr const char* kProgram = PARVELLO_BIN_DIR "/parvello";
 
 class PrintDesktopTest : public ::testing::Test {
 protected:
