@@ -1,15 +1,12 @@
 #include "presentation/designer/designer_window.h"
 
-#include "settings/designer_settings.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
-#include "ui/icons.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/file_drops.h"
 #include "presentation/designer/options_page.h"
-#include "ui/picture_image.h"
 #include "presentation/designer/presentation_files.h"
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
@@ -20,6 +17,9 @@
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "settings/designer_settings.h"
+#include "ui/icons.h"
+#include "ui/picture_image.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +223,7 @@ void DesignerWindow::loadSettings() {
     m_presentationPage->maxh->setValue(settings.maxHeight);
     m_presentationPage->maxw->setValue(settings.maxWidth);
     m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
+    m_optionsPage->spdelay->setValue(settings.captureDelay);
 
     OptionsPage* o = m_optionsPage;
     const auto spin = [](QSpinBox* box) {
@@ -250,6 +251,7 @@ void DesignerWindow::saveSettings() {
     settings.maxHeight = m_presentationPage->maxh->value();
     settings.maxWidth = m_presentationPage->maxw->value();
     settings.captureTool = m_optionsPage->rdcapt->itemIndex();
+    settings.captureDelay = m_optionsPage->spdelay->value();
     const Status saved = settings.save(m_services.settings);
     if (!saved)
         m_services.dialogs.error(this, QString::fromStdString(saved.error().message));
@@ -283,6 +285,10 @@ void DesignerWindow::start() {
 void DesignerWindow::setCaptureAvailable(bool available) {
     m_captureAvailable = available;
     updateCommands();
+}
+
+void DesignerWindow::showCaptureCountdown(int secondsLeft) {
+    m_tray->showCountdown(secondsLeft);
 }
 
 void DesignerWindow::updateCommands() {

@@ -3,8 +3,6 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
-#include "settings/colour.h"
-#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
@@ -12,6 +10,8 @@
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
 #include "presentation/designer/window_storage.h"
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -69,6 +69,8 @@ public:
     bool hasUnsavedChanges() const;
     // Capture entries stay switched off until a capture service is connected.
     void setCaptureAvailable(bool available);
+    // Counts a delayed capture down in the notification-area hint; 0 ends the count.
+    void showCaptureCountdown(int secondsLeft);
     // The controls' values that shape new slides.
     AddSlideSettings addSlideSettings() const;
 
