@@ -1,12 +1,15 @@
 #include "presentation/designer/designer_window.h"
 
+#include "settings/designer_settings.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
+#include "ui/icons.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/file_drops.h"
 #include "presentation/designer/options_page.h"
+#include "ui/picture_image.h"
 #include "presentation/designer/presentation_files.h"
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
@@ -17,9 +20,6 @@
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
-#include "settings/designer_settings.h"
-#include "ui/icons.h"
-#include "ui/picture_image.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,8 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
+#include "settings/colour.h"
+#include "settings/ini_file.h"
 #include "imaging/picture.h"
 #include "presentation/core/add_slide.h"
 #include "presentation/core/presentation.h"
@@ -10,8 +12,6 @@
 #include "presentation/designer/long_operation.h"
 #include "presentation/designer/progress.h"
 #include "presentation/designer/window_storage.h"
-#include "settings/colour.h"
-#include "settings/ini_file.h"
 
 #include <QMainWindow>
 #include <filesystem>
