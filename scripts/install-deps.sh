@@ -15,7 +15,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
+  xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon
   imagemagick libvips-tools poppler-utils
   fonts-dejavu-core
 )

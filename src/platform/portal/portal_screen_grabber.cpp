@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -60,14 +61,25 @@ ScreenArea qtVirtualScreen() {
     return area;
 }
 
+QString qtParentWindow() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->visibility() != QWindow::Minimized)
+            return QStringLiteral("x11:%1").arg(window->winId(), 0, 16);
+    return {};
+}
+
 PortalScreenGrabber::PortalScreenGrabber(QDBusConnection bus, Options options)
     : m_bus(std::move(bus)), m_options(std::move(options)) {
     if (!m_options.screenArea)
         m_options.screenArea = qtVirtualScreen;
+    if (!m_options.parentWindow)
+        m_options.parentWindow = qtParentWindow;
 }
 
 Result<Picture> PortalScreenGrabber::screenshot(bool interactive) {
-    const QString parent = m_options.parentWindow ? m_options.parentWindow() : QString();
+    const QString parent = m_options.parentWindow();
     QVariantMap options;
     options.insert(QStringLiteral("interactive"), interactive);
     if (!interactive)

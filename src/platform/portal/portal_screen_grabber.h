@@ -23,7 +23,8 @@ public:
         unsigned version = 1;
         // The whole virtual screen in device pixels.
         std::function<ScreenArea()> screenArea;
-        // The handle of the window the desktop's dialogs belong to ("x11:…"), or empty.
+        // The handle of the window the desktop's dialogs belong to ("x11:…"), or empty;
+        // qtParentWindow when not given.
         std::function<QString()> parentWindow;
     };
 
@@ -46,5 +47,9 @@ private:
 
 // The virtual screen from Qt's screens, in device pixels.
 ScreenArea qtVirtualScreen();
+// The program's visible window as the portals name it: "x11:" and its id in hexadecimal under
+// X11 (Xwayland); empty on Qt's Wayland plugin, whose window handles Qt does not export, and when
+// no window is shown (the designer hidden in the notification area).
+QString qtParentWindow();
 
 } // namespace parvello::portal
