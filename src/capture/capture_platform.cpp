@@ -33,7 +33,7 @@ CapturePlatform openPortalPlatform(const QDBusConnection& bus, std::chrono::mill
     using namespace portal;
     // Asking for the versions also starts the portal service when the bus starts it on demand;
     // the program's start waits for that, but not for as long as for a user's answer.
-    const auto probeTime = std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(5));
+    const auto probeTime = std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(15));
     CapturePlatform platform;
     if (Result<unsigned> version =
             interfaceVersion(bus, QString::fromLatin1(ScreenshotInterface), probeTime))
