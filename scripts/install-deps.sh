@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon
   imagemagick libvips-tools poppler-utils
+  # Wayland end to end: a headless Sway with the desktop portals (GTK's for their access checks)
+  sway pipewire grim xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   fonts-dejavu-core
 )
 

@@ -19,41 +19,62 @@ bool installed(const QString& program) {
            std::filesystem::exists("/usr/libexec/" + program.toStdString());
 }
 
-TEST(WaylandPortal, TheDesktopOfAHeadlessCompositorThroughTheScreenshotPortal) {
-    for (const char* program : {"sway", "pipewire", "grim", "dbus-run-session",
-                                "xdg-desktop-portal", "xdg-desktop-portal-wlr"})
-        if (!installed(QString::fromLatin1(program)))
-            GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+class WaylandPortal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"sway", "pipewire", "grim", "dbus-run-session",
+                                    "xdg-desktop-portal", "xdg-desktop-portal-wlr"})
+            if (!installed(QString::fromLatin1(program)))
+                GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh has it)";
+        // The compositor runs as an ordinary user, who writes the picture here.
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    }
+
+    // Runs the probe with `arguments` in a fresh headless Sway session; its picture.
+    Result<Picture> probe(QStringList arguments) {
+        const QString out = QString::fromStdString((dir / "desktop.png").string());
+        QStringList command{QStringLiteral("env"),
+                            QStringLiteral("HOME=") + QString::fromStdString(dir.path().string()),
+                            QStringLiteral(PARVELLO_WAYLAND_SESSION),
+                            QStringLiteral(PARVELLO_PORTAL_PROBE)};
+        command << arguments << out;
+        if (geteuid() == 0)
+            command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
+                                  QStringLiteral("nobody"), QStringLiteral("--")} +
+                      command;
+        QProcess session;
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(command.takeFirst(), command);
+        if (!session.waitForFinished(60000) || session.exitCode() != 0)
+            return Error{"the session failed: " + session.readAll().toStdString()};
+        return readPictureFile(out.toStdString());
+    }
 
     TempDir dir;
-    // The compositor runs as an ordinary user, who writes the picture here.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-    const QString out = QString::fromStdString((dir / "desktop.png").string());
-    QStringList command{QStringLiteral("env"),
-                        QStringLiteral("HOME=") + QString::fromStdString(dir.path().string()),
-                        QStringLiteral("dbus-run-session"),
-                        QStringLiteral("--"),
-                        QStringLiteral(PARVELLO_WAYLAND_SESSION),
-                        QStringLiteral(PARVELLO_PORTAL_PROBE),
-                        out};
-    if (geteuid() == 0)
-        command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
-                              QStringLiteral("nobody"), QStringLiteral("--")} +
-                  command;
-    QProcess session;
-    session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start(command.takeFirst(), command);
-    ASSERT_TRUE(session.waitForFinished(60000));
-    const QByteArray log = session.readAll();
-    ASSERT_EQ(session.exitCode(), 0) << log.toStdString();
+};
 
-    Result<Picture> picture = readPictureFile(out.toStdString());
+TEST_F(WaylandPortal, TheDesktopOfAHeadlessCompositorThroughTheScreenshotPortal) {
+    Result<Picture> picture = probe({});
     ASSERT_TRUE(picture) << picture.error().message;
     EXPECT_EQ(picture->width(), 1920);
     EXPECT_EQ(picture->height(), 1080);
     for (int y = 0; y < picture->height(); y += 37)
         for (int x = 0; x < picture->width(); x += 41)
             ASSERT_EQ(picture->pixel(x, y), (Rgb{0x33, 0x66, 0x99})) << x << "," << y;
+}
+
+// The area overlay must cover the monitor from its corner with the frozen picture unchanged,
+// or the rectangle the user drags would not be the pixels taken.
+TEST_F(WaylandPortal, TheAreaOverlayCoversTheMonitorPixelForPixel) {
+    Result<Picture> picture = probe({QStringLiteral("--overlay")});
+    ASSERT_TRUE(picture) << picture.error().message;
+    ASSERT_EQ(picture->width(), 1920);
+    for (int y = 0; y < picture->height(); y += 37)
+        for (int x = 0; x < picture->width(); x += 41)
+            ASSERT_EQ(picture->pixel(x, y),
+                      (Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>((x >> 8) * 16 + (y >> 8))}))
+                << x << "," << y;
 }
 
 } // namespace
