@@ -320,14 +320,15 @@ TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
 
     MessageDesigner designer;
     CaptureSystem capture(designer, std::move(platform));
-    EXPECT_EQ(capture.hotKeySummary().toStdString(),
-              "PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
-              "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
+    EXPECT_EQ(
+        capture.hotKeySummary().toStdString(),
+        "PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
+        "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
     for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
         designer.errors.clear();
         capture.run(kind);
-        EXPECT_EQ(designer.errors,
-                  std::vector<std::string>{"Screen capture needs an X11 or Wayland desktop session"});
+        EXPECT_EQ(designer.errors, std::vector<std::string>{
+                                       "Screen capture needs an X11 or Wayland desktop session"});
         EXPECT_FALSE(capture.commands().isBusy());
     }
     EXPECT_EQ(designer.slides, 0);

@@ -283,8 +283,7 @@ TEST_F(CaptureCommandsTest, ADelayCountsDownBeforeTheCaptureBeginsAndKeepsOthers
     EXPECT_EQ(commands.run(CaptureKind::Area), Start::Busy);
     scheduler.runAll();
     EXPECT_EQ(log, (Log{"minimize", "countdown 2", "wait 1000", "countdown 1", "wait 1000",
-                        "countdown 0", "wait 500", "grab 0,0 64x48", "add view 64x48",
-                        "restore"}));
+                        "countdown 0", "wait 500", "grab 0,0 64x48", "add view 64x48", "restore"}));
     EXPECT_FALSE(commands.isBusy());
 }
 
