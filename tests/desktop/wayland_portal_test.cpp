@@ -32,12 +32,17 @@ protected:
 
     // Runs the probe with `arguments` in a fresh headless Sway session; its picture.
     Result<Picture> probe(QStringList arguments) {
+        return inSession(QStringList{QStringLiteral(PARVELLO_PORTAL_PROBE)} + arguments);
+    }
+
+    // Runs `program` with its arguments and the picture's path last in a fresh headless Sway
+    // session; the picture it wrote.
+    Result<Picture> inSession(QStringList programAndArguments) {
         const QString out = QString::fromStdString((dir / "desktop.png").string());
         QStringList command{QStringLiteral("env"),
                             QStringLiteral("HOME=") + QString::fromStdString(dir.path().string()),
-                            QStringLiteral(PARVELLO_WAYLAND_SESSION),
-                            QStringLiteral(PARVELLO_PORTAL_PROBE)};
-        command << arguments << out;
+                            QStringLiteral(PARVELLO_WAYLAND_SESSION)};
+        command << programAndArguments << out;
         if (geteuid() == 0)
             command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
                                   QStringLiteral("nobody"), QStringLiteral("--")} +
@@ -75,6 +80,22 @@ TEST_F(WaylandPortal, TheAreaOverlayCoversTheMonitorPixelForPixel) {
                       (Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                            static_cast<std::uint8_t>((x >> 8) * 16 + (y >> 8))}))
                 << x << "," << y;
+}
+
+// No notification area in Sway's default session: the designer must show its window at start.
+TEST_F(WaylandPortal, WithoutANotificationAreaTheDesignerStartsVisible) {
+    const QString script =
+        QStringLiteral("\"$1\" & program=$!; sleep 3; grim \"$2\"; kill $program; wait $program");
+    Result<Picture> picture =
+        inSession({QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("designer"),
+                   QStringLiteral(PARVELLO_BIN_DIR "/app/parvello")});
+    ASSERT_TRUE(picture) << picture.error().message;
+    int window = 0;
+    for (int y = 0; y < picture->height(); y += 10)
+        for (int x = 0; x < picture->width(); x += 10)
+            window += picture->pixel(x, y) != Rgb{0x33, 0x66, 0x99};
+    EXPECT_GT(window, picture->width() / 10 * picture->height() / 10 / 4)
+        << "the designer covers a good part of the screen";
 }
 
 } // namespace
