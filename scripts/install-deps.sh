@@ -15,13 +15,15 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils
+  xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon
   imagemagick libvips-tools poppler-utils qpdf img2pdf
   chromium
   # desktop integration: validators, the MIME database, man pages, the Debian package
   desktop-file-utils appstream shared-mime-info file man-db dpkg-dev
   # printing tests: a private cupsd whose cups-pdf queue writes PDF files
   cups cups-client cups-bsd printer-driver-cups-pdf
+  # Wayland end to end: a headless Sway with the desktop portals (GTK's for their access checks)
+  sway pipewire grim xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   fonts-dejavu-core
 )
 

@@ -71,6 +71,8 @@ public:
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return {100, 100, 801, 601}; }
     void setRememberedArea(const RememberedArea&) override {}
+    int captureDelaySeconds() const override { return 0; }
+    void showCountdown(int) override {}
     void addSlideFromBitmap(Picture picture) override { handed(std::move(picture)); }
     void addSlideFromView(Picture picture) override { handed(std::move(picture)); }
     void showCaptureError(const std::string& message) override {

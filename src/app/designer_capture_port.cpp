@@ -51,6 +51,14 @@ void DesignerCapturePort::setRememberedArea(const RememberedArea& area) {
     page->spheight->setValue(area.height);
 }
 
+int DesignerCapturePort::captureDelaySeconds() const {
+    return m_designer.optionsPage()->spdelay->value();
+}
+
+void DesignerCapturePort::showCountdown(int secondsLeft) {
+    m_designer.showCaptureCountdown(secondsLeft);
+}
+
 void DesignerCapturePort::addSlideFromBitmap(Picture picture) {
     m_designer.addPicture(std::move(picture));
 }

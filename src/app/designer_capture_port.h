@@ -21,6 +21,8 @@ public:
     int printScreenChoice() const override;
     RememberedArea rememberedArea() const override;
     void setRememberedArea(const RememberedArea& area) override;
+    int captureDelaySeconds() const override;
+    void showCountdown(int secondsLeft) override;
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;
     void showCaptureError(const std::string& message) override;

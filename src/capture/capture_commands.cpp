@@ -33,13 +33,32 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     if (m_designerWasVisible)
         m_designer.minimizeApplication();
 
-    switch (kind) {
+    if (const int delay = m_designer.captureDelaySeconds(); delay > 0)
+        countDown(delay);
+    else
+        begin();
+    return Start::Started;
+}
+
+void CaptureCommands::countDown(int secondsLeft) {
+    m_designer.showCountdown(secondsLeft);
+    if (secondsLeft == 0)
+        return begin();
+    m_scheduler.after(std::chrono::seconds(1), [this, secondsLeft] { countDown(secondsLeft - 1); });
+}
+
+void CaptureCommands::begin() {
+    switch (m_kind) {
     case CaptureKind::Area:
     case CaptureKind::FixedArea:
         m_scheduler.after(SettleTime, [this] { openAreaOverlay(); });
         break;
     case CaptureKind::Object:
-        m_scheduler.after(SettleTime, [this] { openObjectOverlay(); });
+        // Where windows cannot be found by position, the desktop's dialog has the user point.
+        if (m_grabber.choosesInteractively())
+            addWholeSource();
+        else
+            m_scheduler.after(SettleTime, [this] { openObjectOverlay(); });
         break;
     case CaptureKind::ActiveWindow:
     case CaptureKind::Desktop:
@@ -49,7 +68,6 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
             addWholeSource();
         break;
     }
-    return Start::Started;
 }
 
 void CaptureCommands::openAreaOverlay() {
@@ -120,6 +138,8 @@ void CaptureCommands::addObjectPicture() {
 }
 
 void CaptureCommands::addWholeSource() {
+    if (m_kind != CaptureKind::Desktop && m_grabber.choosesInteractively())
+        return addChosenPicture();
     ScreenArea source;
     if (m_kind == CaptureKind::Desktop) {
         Result<ScreenArea> screen = m_grabber.virtualScreen();
@@ -138,6 +158,17 @@ void CaptureCommands::addWholeSource() {
     if (!picture)
         return fail(picture.error().message);
     if (!picture->isNull())
+        m_designer.addSlideFromView(std::move(*picture));
+    finish();
+}
+
+void CaptureCommands::addChosenPicture() {
+    Result<Picture> picture = m_grabber.chooseInteractively();
+    if (!picture)
+        return fail(picture.error().message);
+    if (m_kind == CaptureKind::Object)
+        m_designer.addSlideFromBitmap(std::move(*picture));
+    else
         m_designer.addSlideFromView(std::move(*picture));
     finish();
 }

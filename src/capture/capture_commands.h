@@ -44,6 +44,9 @@ public:
     const SelectionRect& lastArea() const { return m_lastArea; }
 
 private:
+    // Counts the user's capture delay down a second at a time, then begins.
+    void countDown(int secondsLeft);
+    void begin();
     void openAreaOverlay();
     void areaOverlayEnded(AreaOverlayResult result);
     void addAreaPicture();
@@ -51,6 +54,7 @@ private:
     void objectOverlayEnded(bool ok);
     void addObjectPicture();
     void addWholeSource();
+    void addChosenPicture();
     void fail(const std::string& message);
     void finish();
 

@@ -30,6 +30,12 @@ public:
     virtual RememberedArea rememberedArea() const = 0;
     virtual void setRememberedArea(const RememberedArea& area) = 0;
 
+    // The seconds (0-10) a capture waits before it begins, so that a menu which stays open only
+    // while the pointer is on it can be opened meanwhile; each second left is shown as it passes
+    // (0 when the wait is over).
+    virtual int captureDelaySeconds() const = 0;
+    virtual void showCountdown(int secondsLeft) = 0;
+
     // Appends a slide made from a picture that is not empty, then shows the new slide's
     // properties (area, fixed area, object captures).
     virtual void addSlideFromBitmap(Picture picture) = 0;

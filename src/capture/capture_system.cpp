@@ -31,8 +31,9 @@ void CaptureSystem::registerHotKeys() {
     for (const auto& key : wanted) {
         const Status status =
             keys.registerHotKey(key.id, {HotKeyChord::Key::PrintScreen, key.modifier});
-        m_hotKeyStates.push_back(
-            {key.id, key.name, status.ok(), status.ok() ? std::string() : status.error().message});
+        m_hotKeyStates.push_back({key.id, key.name, status.ok(),
+                                  status.ok() ? std::string() : status.error().message,
+                                  keys.assignedTrigger(key.id)});
     }
     if (const int fd = keys.eventDescriptor(); fd >= 0) {
         m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
@@ -43,7 +44,10 @@ void CaptureSystem::registerHotKeys() {
 }
 
 QString CaptureSystem::hotKeySummary() const {
-    return QString::fromStdString(describeHotKeys(m_hotKeyStates));
+    std::string text = describeHotKeys(m_hotKeyStates);
+    if (m_platform.grabber->choosesInteractively())
+        text += ". The active window and the object are chosen in the desktop's screenshot dialog";
+    return QString::fromStdString(text);
 }
 
 void CaptureSystem::run(CaptureKind kind) {

@@ -6,6 +6,7 @@
 #include "imaging/result.h"
 
 #include <functional>
+#include <string>
 
 namespace parvello {
 
@@ -34,6 +35,9 @@ public:
     // other means; dispatch() then hands them to the handler.
     virtual int eventDescriptor() const = 0;
     virtual void dispatch() = 0;
+    // The key combination the desktop assigned to a registered key, where the desktop decides
+    // (the user may choose another one there); empty when the key is exactly the one asked for.
+    virtual std::string assignedTrigger(int) const { return {}; }
 };
 
 } // namespace parvello

@@ -8,7 +8,12 @@ std::string describeHotKeys(const std::vector<HotKeyState>& states) {
         if (!text.empty())
             text += "; ";
         text += state.name + ": ";
-        text += state.active ? "active" : "not available (" + state.reason + ")";
+        if (!state.active)
+            text += "not available (" + state.reason + ")";
+        else if (!state.trigger.empty())
+            text += "bound to " + state.trigger;
+        else
+            text += "active";
     }
     return text;
 }

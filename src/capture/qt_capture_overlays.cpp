@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 namespace parvello {
@@ -15,6 +16,19 @@ namespace {
 QRect primaryGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
+}
+
+// A Wayland compositor places windows itself; only a full-screen window is sure to cover the
+// primary monitor from its corner, pixel for pixel.
+void showOverPrimaryScreen(QWidget* form) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        form->winId();
+        form->windowHandle()->setScreen(QGuiApplication::primaryScreen());
+        form->showFullScreen();
+    } else {
+        form->show();
+    }
+    form->raise();
 }
 
 } // namespace
@@ -56,8 +70,7 @@ void QtCaptureOverlays::showAreaOverlay(Picture frozenScreen, bool captureAtOnce
             done(std::move(result));
         });
     m_rectForm = form;
-    form->show();
-    form->raise();
+    showOverPrimaryScreen(form);
 }
 
 void QtCaptureOverlays::showObjectOverlay(const Picture& frozenScreen,
@@ -74,8 +87,7 @@ void QtCaptureOverlays::showObjectOverlay(const Picture& frozenScreen,
                          done(ok);
                      });
     m_objectForm = form;
-    form->show();
-    form->raise();
+    showOverPrimaryScreen(form);
 }
 
 } // namespace parvello

@@ -29,6 +29,14 @@ public:
     // The window or control under a point with its outer rectangle; a top-level window counts
     // with its frame and title bar. Nothing when only the desktop is there.
     virtual Result<std::optional<ScreenArea>> windowAt(ScreenPoint point) = 0;
+
+    // Where no program may find windows by position (Wayland), the desktop's own screenshot
+    // dialog may let the user choose the window instead; the active-window and object captures
+    // then go through it.
+    virtual bool choosesInteractively() const { return false; }
+    virtual Result<Picture> chooseInteractively() {
+        return Error{"This screen offers no dialog to choose a window"};
+    }
 };
 
 // Grabs into a fresh picture.

@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for a session where the screen cannot be read or keys cannot be taken (a Wayland
-// session for now, or an X display that did not answer): every call fails with the reason, so
-// the user is told instead of getting nothing.
+// Stand-ins for a session where the screen cannot be read or keys cannot be taken (no desktop
+// session, a Wayland desktop without portals, or an X display that did not answer): every call
+// fails with the reason, so the user is told instead of getting nothing.
 
 #include "capture/global_hot_keys.h"
 #include "capture/screen_grabber.h"
@@ -11,7 +11,12 @@
 
 namespace parvello {
 
-inline constexpr const char* NeedsX11Message = "Screen capture needs an X11 session for now";
+inline constexpr const char* NoSessionMessage =
+    "Screen capture needs an X11 or Wayland desktop session";
+inline constexpr const char* NoScreenshotPortalMessage =
+    "This desktop offers no screenshot portal (xdg-desktop-portal), so the screen cannot be read";
+inline constexpr const char* NoShortcutsPortalMessage =
+    "the desktop offers no global shortcuts portal";
 
 class UnavailableScreenGrabber final : public ScreenGrabber {
 public:

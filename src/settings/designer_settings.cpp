@@ -31,6 +31,8 @@ DesignerSettings DesignerSettings::load(const IniFile& file) {
     const std::int32_t tool = readInteger(file, kCapture, "Tool", s.captureTool);
     if (tool >= 0 && tool < CaptureToolCount)
         s.captureTool = tool;
+    s.captureDelay =
+        std::clamp(readInteger(file, kCapture, "Delay", s.captureDelay), 0, MaxCaptureDelay);
     return s;
 }
 
@@ -52,6 +54,8 @@ Status DesignerSettings::save(IniFile& file) const {
         status = writeInteger(file, kPresentation, "MaxWidth", maxWidth);
     if (status)
         status = writeInteger(file, kCapture, "Tool", captureTool);
+    if (status)
+        status = writeInteger(file, kCapture, "Delay", captureDelay);
     return status;
 }
 

@@ -16,6 +16,7 @@ struct DesignerSettings {
     static constexpr std::int32_t MaxSlideSide = 2000;
     // The PrintScreen choices: 0 area, 1 fixed area, 2 active window, 3 desktop.
     static constexpr std::int32_t CaptureToolCount = 4;
+    static constexpr std::int32_t MaxCaptureDelay = 10;
 
     std::string openFolder;               // Files/Opendir
     std::string saveFolder;               // Files/Savedir
@@ -26,10 +27,11 @@ struct DesignerSettings {
     std::int32_t maxHeight = 600;         // Presentation/MaxHeight, 1..2000
     std::int32_t maxWidth = 800;          // Presentation/MaxWidth, 1..2000
     std::int32_t captureTool = 3;         // Capture/Tool, 0..3
+    std::int32_t captureDelay = 0;        // Capture/Delay, seconds, 0..10
 
     // Missing or malformed keys keep their defaults. The slide sides are clamped into 1..2000
     // like the spin boxes they feed; a capture choice outside 0..3 selects no radio button there,
-    // so it falls back to the default (desktop) instead.
+    // so it falls back to the default (desktop) instead. The delay is clamped into 0..10.
     static DesignerSettings load(const IniFile& file);
 
     // Writes the keys in the order above and stops at the first write that fails.

@@ -61,6 +61,8 @@ public:
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return area; }
     void setRememberedArea(const RememberedArea& a) override { area = a; }
+    int captureDelaySeconds() const override { return 0; }
+    void showCountdown(int) override {}
     void addSlideFromBitmap(Picture picture) override { slides.push_back({std::move(picture)}); }
     void addSlideFromView(Picture picture) override {
         slides.push_back({std::move(picture), true});

@@ -291,7 +291,7 @@ TEST(PointingHandCursor, IsA32PixelHandPointingFromItsTopLeftPixel) {
     EXPECT_GT(white, 100) << "a white hand with a black outline";
 }
 
-// Without an X11 session every capture says why it cannot work, and the keys say so too.
+// Without a desktop session every capture says why it cannot work, and the keys say so too.
 class MessageDesigner final : public CaptureDesigner {
 public:
     bool isDesignerVisible() const override { return true; }
@@ -301,6 +301,8 @@ public:
     int printScreenChoice() const override { return 3; }
     RememberedArea rememberedArea() const override { return {}; }
     void setRememberedArea(const RememberedArea&) override {}
+    int captureDelaySeconds() const override { return 0; }
+    void showCountdown(int) override {}
     void addSlideFromBitmap(Picture) override { ++slides; }
     void addSlideFromView(Picture) override { ++slides; }
     void showCaptureError(const std::string& message) override { errors.push_back(message); }
@@ -308,24 +310,25 @@ public:
     std::vector<std::string> errors;
 };
 
-TEST(CaptureSystem, OutsideAnX11SessionEveryCaptureSaysItNeedsOne) {
-    qputenv("XDG_SESSION_TYPE", "wayland");
-    CapturePlatform platform = openCapturePlatform();
+TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
+    // Qt draws offscreen here, which is no desktop a capture could read.
     qunsetenv("XDG_SESSION_TYPE");
+    CapturePlatform platform = openCapturePlatform();
     const auto screen = platform.grabber->virtualScreen();
     ASSERT_FALSE(screen.ok());
-    EXPECT_EQ(screen.error().message, "Screen capture needs an X11 session for now");
+    EXPECT_EQ(screen.error().message, "Screen capture needs an X11 or Wayland desktop session");
 
     MessageDesigner designer;
     CaptureSystem capture(designer, std::move(platform));
-    EXPECT_EQ(capture.hotKeySummary().toStdString(),
-              "PrintScreen: not available (Screen capture needs an X11 session for now); "
-              "Alt+PrintScreen: not available (Screen capture needs an X11 session for now)");
+    EXPECT_EQ(
+        capture.hotKeySummary().toStdString(),
+        "PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
+        "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
     for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
         designer.errors.clear();
         capture.run(kind);
-        EXPECT_EQ(designer.errors,
-                  std::vector<std::string>{"Screen capture needs an X11 session for now"});
+        EXPECT_EQ(designer.errors, std::vector<std::string>{
+                                       "Screen capture needs an X11 or Wayland desktop session"});
         EXPECT_FALSE(capture.commands().isBusy());
     }
     EXPECT_EQ(designer.slides, 0);

@@ -1,5 +1,6 @@
 #include "designer_fixture.h"
 #include "presentation/designer/colour_button.h"
+#include "presentation/designer/designer_tray.h"
 #include "presentation/designer/radio_group.h"
 #include "settings/designer_settings.h"
 
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <fstream>
 
 namespace parvello::test {
@@ -65,6 +67,25 @@ TEST_F(DesignerSettingsTest, ValuesAreReadAtCreationAndWrittenAtTheEnd) {
     EXPECT_EQ(read("Presentation", "MaxHeight"), "2000");
     EXPECT_EQ(read("Presentation", "Saveasjpeg"), "1");
     EXPECT_EQ(read("Colors", "Background"), "clWhite");
+}
+
+TEST_F(DesignerSettingsTest, TheCaptureDelayIsKeptAndCountsDownInTheTrayHint) {
+    writeFile("[Capture]\nDelay=4\n");
+    auto* delay = child<QSpinBox>("spdelay");
+    EXPECT_EQ(delay->value(), 4);
+    EXPECT_EQ(delay->maximum(), 10);
+    EXPECT_EQ(delay->accessibleName(), "Capture delay (seconds)");
+
+    auto* tray = designer().findChild<DesignerTray*>();
+    ASSERT_NE(tray, nullptr);
+    designer().showCaptureCountdown(3);
+    EXPECT_EQ(tray->RxTrayIcon1->toolTip(), "Parvello: capture in 3 s");
+    designer().showCaptureCountdown(0);
+    EXPECT_EQ(tray->RxTrayIcon1->toolTip(), "Parvello ");
+
+    delay->setValue(7);
+    closeDesigner();
+    EXPECT_EQ(read("Capture", "Delay"), "7");
 }
 
 TEST_F(DesignerSettingsTest, ValuesThatDoNotConvertGiveTheDefaults) {

@@ -12,7 +12,7 @@ DesignerTray::DesignerTray(std::function<bool()> designerVisible, QObject* paren
     : QObject(parent), RxTrayIcon1(new QSystemTrayIcon(programIcon(), this)), puptray(new QMenu),
       m_designerVisible(std::move(designerVisible)) {
     RxTrayIcon1->setObjectName(QStringLiteral("RxTrayIcon1"));
-    RxTrayIcon1->setToolTip(QStringLiteral("Parvello "));
+    showCountdown(0);
     puptray->setObjectName(QStringLiteral("puptray"));
 
     Hide1 = puptray->addAction(tr("&Hide"));
@@ -81,6 +81,11 @@ void DesignerTray::hide() {
 
 bool DesignerTray::isShown() const {
     return RxTrayIcon1->isVisible();
+}
+
+void DesignerTray::showCountdown(int secondsLeft) {
+    RxTrayIcon1->setToolTip(secondsLeft > 0 ? tr("Parvello: capture in %1 s").arg(secondsLeft)
+                                            : QStringLiteral("Parvello "));
 }
 
 void DesignerTray::refreshMenu() {

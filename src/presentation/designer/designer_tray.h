@@ -28,6 +28,8 @@ public:
 
     // Updates the first entry's caption, as before the menu opens.
     void refreshMenu();
+    // The hint counts a delayed capture down; 0 gives it back its usual text.
+    void showCountdown(int secondsLeft);
 
     QSystemTrayIcon* RxTrayIcon1;
     QMenu* puptray;

@@ -254,6 +254,7 @@ void DesignerWindow::loadSettings() {
     m_presentationPage->maxh->setValue(settings.maxHeight);
     m_presentationPage->maxw->setValue(settings.maxWidth);
     m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
+    m_optionsPage->spdelay->setValue(settings.captureDelay);
 
     OptionsPage* o = m_optionsPage;
     const auto spin = [](QSpinBox* box) {
@@ -281,6 +282,7 @@ void DesignerWindow::saveSettings() {
     settings.maxHeight = m_presentationPage->maxh->value();
     settings.maxWidth = m_presentationPage->maxw->value();
     settings.captureTool = m_optionsPage->rdcapt->itemIndex();
+    settings.captureDelay = m_optionsPage->spdelay->value();
     const Status saved = settings.save(m_services.settings);
     if (!saved)
         m_services.dialogs.error(this, QString::fromStdString(saved.error().message));
@@ -322,6 +324,10 @@ void DesignerWindow::start() {
 void DesignerWindow::setCaptureAvailable(bool available) {
     m_captureAvailable = available;
     updateCommands();
+}
+
+void DesignerWindow::showCaptureCountdown(int secondsLeft) {
+    m_tray->showCountdown(secondsLeft);
 }
 
 void DesignerWindow::updateCommands() {

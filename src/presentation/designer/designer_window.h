@@ -83,6 +83,8 @@ public:
     bool hasUnsavedChanges() const;
     // Capture entries stay switched off until a capture service is connected.
     void setCaptureAvailable(bool available);
+    // Counts a delayed capture down in the notification-area hint; 0 ends the count.
+    void showCaptureCountdown(int secondsLeft);
     // The controls' values that shape new slides.
     AddSlideSettings addSlideSettings() const;
     // Made once and reused for every show.

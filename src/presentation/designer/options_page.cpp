@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -48,6 +49,14 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     lhotkeys->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     lhotkeys->hide();
     page->addWidget(lhotkeys);
+
+    auto* delayRow = new QHBoxLayout;
+    spdelay = makeSpinBox(this, "spdelay", tr("Capture delay (seconds)"), 0, 10);
+    spdelay->setToolTip(tr("Seconds to wait before a capture begins, to open a menu meanwhile"));
+    delayRow->addWidget(makeCaption(this, tr("Capture &delay (seconds)"), spdelay));
+    delayRow->addWidget(spdelay);
+    delayRow->addStretch();
+    page->addLayout(delayRow);
 
     gr = new QGroupBox(tr("Current Selected Area"), this);
     nameControl(gr, "gr", gr->title());

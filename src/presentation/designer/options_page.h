@@ -29,6 +29,8 @@ public:
     RadioGroup* rdfit;
     RadioGroup* rdcapt;
     QLabel* lhotkeys;
+    // Seconds a capture waits before it begins, for menus that are open only under the pointer.
+    QSpinBox* spdelay;
     QGroupBox* gr;
     QSpinBox* spleft;
     QSpinBox* sptop;

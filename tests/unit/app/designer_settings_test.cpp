@@ -15,7 +15,7 @@ void PrintTo(const DesignerSettings& s, std::ostream* os) {
     *os << "{open \"" << s.openFolder << "\", save \"" << s.saveFolder << "\", background "
         << std::hex << s.background << std::dec << ", duration " << s.duration << ", jpeg "
         << s.saveAsJpeg << ", shrink " << s.shrink << ", " << s.maxWidth << " x " << s.maxHeight
-        << ", tool " << s.captureTool << "}";
+        << ", tool " << s.captureTool << ", delay " << s.captureDelay << "}";
 }
 
 namespace {
@@ -65,7 +65,8 @@ TEST_F(DesignerSettingsTest, SavingTheDefaultsWritesEveryKeyInOrder) {
                               "MaxWidth=800\n"
                               "\n"
                               "[Capture]\n"
-                              "Tool=3\n");
+                              "Tool=3\n"
+                              "Delay=0\n");
     EXPECT_EQ(DesignerSettings::load(file), DesignerSettings{});
 }
 
@@ -80,6 +81,7 @@ TEST_F(DesignerSettingsTest, RoundTrip) {
     s.maxHeight = 1;
     s.maxWidth = 2000;
     s.captureTool = 0;
+    s.captureDelay = 10;
     ASSERT_TRUE(s.save(file).ok());
     EXPECT_EQ(DesignerSettings::load(file), s);
 }
@@ -173,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DesignerSettings& s) { s.captureTool = 0; }},
         ValueCase{"tool_out_of_range", "[Capture]\nTool=7\n", [](DesignerSettings&) {}},
         ValueCase{"tool_negative", "[Capture]\nTool=-1\n", [](DesignerSettings&) {}},
+        ValueCase{"delay_three", "[Capture]\nDelay=3\n",
+                  [](DesignerSettings& s) { s.captureDelay = 3; }},
+        ValueCase{"delay_clamped_high", "[Capture]\nDelay=60\n",
+                  [](DesignerSettings& s) { s.captureDelay = 10; }},
+        ValueCase{"delay_clamped_low", "[Capture]\nDelay=-2\n", [](DesignerSettings&) {}},
         ValueCase{"folders_trimmed", "[files]\r\n OPENDIR = /srv/shows \r\nSavedir=\r\n",
                   [](DesignerSettings& s) { s.openFolder = "/srv/shows"; }},
         ValueCase{"keys_in_the_wrong_section", "[Colors]\nMaxWidth=1000\nTool=1\n",

@@ -276,5 +276,47 @@ TEST_F(CaptureCommandsTest, AGrabFailingOnTheWayRestoresTheDesignerAndSaysWhy) {
     }
 }
 
+TEST_F(CaptureCommandsTest, ADelayCountsDownBeforeTheCaptureBeginsAndKeepsOthersOut) {
+    designer.delay = 2;
+    designer.visible = true;
+    ASSERT_EQ(commands.run(CaptureKind::Desktop), Start::Started);
+    EXPECT_EQ(commands.run(CaptureKind::Area), Start::Busy);
+    scheduler.runAll();
+    EXPECT_EQ(log, (Log{"minimize", "countdown 2", "wait 1000", "countdown 1", "wait 1000",
+                        "countdown 0", "wait 500", "grab 0,0 64x48", "add view 64x48", "restore"}));
+    EXPECT_FALSE(commands.isBusy());
+}
+
+TEST_F(CaptureCommandsTest, WithoutWindowsByPositionTheDesktopsDialogChoosesTheWindow) {
+    grabber.interactive = true;
+    grabber.chosen = patterned(12, 7, 9);
+    const struct {
+        CaptureKind kind;
+        Log expected;
+    } cases[] = {
+        {CaptureKind::ActiveWindow, {"choose", "add view 12x7"}},
+        {CaptureKind::Object, {"choose", "add bitmap 12x7"}},
+        {CaptureKind::Desktop, {"grab 0,0 64x48", "add view 64x48"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        ASSERT_EQ(commands.run(c.kind), Start::Started);
+        scheduler.runAll();
+        EXPECT_EQ(log, c.expected);
+    }
+    EXPECT_EQ(designer.slides.at(0), grabber.chosen);
+}
+
+TEST_F(CaptureCommandsTest, ACancelledChoiceSaysSoAndAddsNothing) {
+    grabber.interactive = true;
+    grabber.chooseFailure = "The screenshot was cancelled";
+    designer.visible = true;
+    ASSERT_EQ(commands.run(CaptureKind::Object), Start::Started);
+    scheduler.runAll();
+    EXPECT_EQ(log, (Log{"minimize", "choose", "restore", "error The screenshot was cancelled"}));
+    EXPECT_TRUE(designer.slides.empty());
+    EXPECT_FALSE(commands.isBusy());
+}
+
 } // namespace
 } // namespace parvello::test

@@ -77,6 +77,19 @@ Result<std::optional<ScreenArea>> FakeGrabber::windowAt(ScreenPoint point) {
     return windowUnderPointer;
 }
 
+Result<Picture> FakeGrabber::chooseInteractively() {
+    if (!failure.empty())
+        return Error{failure};
+    m_log.push_back("choose");
+    if (!chooseFailure.empty())
+        return Error{chooseFailure};
+    return chosen;
+}
+
+void FakeDesigner::showCountdown(int secondsLeft) {
+    m_log.push_back("countdown " + std::to_string(secondsLeft));
+}
+
 void FakeDesigner::minimizeApplication() {
     m_log.push_back("minimize");
     visible = false;

@@ -42,12 +42,17 @@ public:
     Result<std::optional<ScreenArea>> activeWindowArea() override;
     Result<ScreenPoint> pointerPosition() override;
     Result<std::optional<ScreenArea>> windowAt(ScreenPoint point) override;
+    bool choosesInteractively() const override { return interactive; }
+    Result<Picture> chooseInteractively() override;
 
     Picture screen; // the live screen, at (0, 0)
     std::optional<ScreenArea> activeWindow;
     ScreenPoint pointer;
     std::optional<ScreenArea> windowUnderPointer;
     std::string failure; // every call fails with it when set
+    bool interactive = false;
+    Picture chosen; // what the user picks in the desktop's dialog
+    std::string chooseFailure;
 
 private:
     Log& m_log;
@@ -63,6 +68,8 @@ public:
     int printScreenChoice() const override { return rdcapt; }
     RememberedArea rememberedArea() const override { return area; }
     void setRememberedArea(const RememberedArea& a) override;
+    int captureDelaySeconds() const override { return delay; }
+    void showCountdown(int secondsLeft) override;
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;
     void showCaptureError(const std::string& message) override;
@@ -70,6 +77,7 @@ public:
     bool visible = false;
     bool slideListLocked = false;
     int rdcapt = 3;
+    int delay = 0;
     RememberedArea area;
     std::vector<Picture> slides;
 

@@ -42,9 +42,12 @@ TEST(HotKeyKind, PrintScreenFollowsTheChoiceAndAltPrintScreenTakesTheActiveWindo
 }
 
 TEST(DescribeHotKeys, SaysWhichKeysAreOursAndWhyNot) {
-    EXPECT_EQ(describeHotKeys({{223, "PrintScreen", true, ""},
-                               {224, "Alt+PrintScreen", false, "held by another program"}}),
+    EXPECT_EQ(describeHotKeys({{223, "PrintScreen", true, "", ""},
+                               {224, "Alt+PrintScreen", false, "held by another program", ""}}),
               "PrintScreen: active; Alt+PrintScreen: not available (held by another program)");
+    EXPECT_EQ(describeHotKeys({{223, "PrintScreen", true, "", "Print"},
+                               {224, "Alt+PrintScreen", true, "", "Super+F12"}}),
+              "PrintScreen: bound to Print; Alt+PrintScreen: bound to Super+F12");
 }
 
 } // namespace

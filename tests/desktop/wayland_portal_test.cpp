@@ -1,0 +1,102 @@
+// The Wayland path end to end: a headless Sway with xdg-desktop-portal and its wlroots backend,
+// and the portal screen grabber taking the desktop through them. The desktop is one solid
+// colour, so every pixel of the picture is known.
+
+#include "imaging/codec.h"
+#include "support/temp_dir.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace parvello::test {
+namespace {
+
+bool installed(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty() ||
+           std::filesystem::exists("/usr/libexec/" + program.toStdString());
+}
+
+class WaylandPortal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"sway", "pipewire", "grim", "dbus-run-session",
+                                    "xdg-desktop-portal", "xdg-desktop-portal-wlr"})
+            if (!installed(QString::fromLatin1(program)))
+                GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh has it)";
+        // The compositor runs as an ordinary user, who writes the picture here.
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    }
+
+    // Runs the probe with `arguments` in a fresh headless Sway session; its picture.
+    Result<Picture> probe(QStringList arguments) {
+        return inSession(QStringList{QStringLiteral(PARVELLO_PORTAL_PROBE)} + arguments);
+    }
+
+    // Runs `program` with its arguments and the picture's path last in a fresh headless Sway
+    // session; the picture it wrote.
+    Result<Picture> inSession(QStringList programAndArguments) {
+        const QString out = QString::fromStdString((dir / "desktop.png").string());
+        QStringList command{QStringLiteral("env"),
+                            QStringLiteral("HOME=") + QString::fromStdString(dir.path().string()),
+                            QStringLiteral(PARVELLO_WAYLAND_SESSION)};
+        command << programAndArguments << out;
+        if (geteuid() == 0)
+            command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
+                                  QStringLiteral("nobody"), QStringLiteral("--")} +
+                      command;
+        QProcess session;
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(command.takeFirst(), command);
+        if (!session.waitForFinished(60000) || session.exitCode() != 0)
+            return Error{"the session failed: " + session.readAll().toStdString()};
+        return readPictureFile(out.toStdString());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(WaylandPortal, TheDesktopOfAHeadlessCompositorThroughTheScreenshotPortal) {
+    Result<Picture> picture = probe({});
+    ASSERT_TRUE(picture) << picture.error().message;
+    EXPECT_EQ(picture->width(), 1920);
+    EXPECT_EQ(picture->height(), 1080);
+    for (int y = 0; y < picture->height(); y += 37)
+        for (int x = 0; x < picture->width(); x += 41)
+            ASSERT_EQ(picture->pixel(x, y), (Rgb{0x33, 0x66, 0x99})) << x << "," << y;
+}
+
+// The area overlay must cover the monitor from its corner with the frozen picture unchanged,
+// or the rectangle the user drags would not be the pixels taken.
+TEST_F(WaylandPortal, TheAreaOverlayCoversTheMonitorPixelForPixel) {
+    Result<Picture> picture = probe({QStringLiteral("--overlay")});
+    ASSERT_TRUE(picture) << picture.error().message;
+    ASSERT_EQ(picture->width(), 1920);
+    for (int y = 0; y < picture->height(); y += 37)
+        for (int x = 0; x < picture->width(); x += 41)
+            ASSERT_EQ(picture->pixel(x, y),
+                      (Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                           static_cast<std::uint8_t>((x >> 8) * 16 + (y >> 8))}))
+                << x << "," << y;
+}
+
+// No notification area in Sway's default session: the designer must show its window at start.
+TEST_F(WaylandPortal, WithoutANotificationAreaTheDesignerStartsVisible) {
+    const QString script =
+        QStringLiteral("\"$1\" & program=$!; sleep 3; grim \"$2\"; kill $program; wait $program");
+    Result<Picture> picture =
+        inSession({QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("designer"),
+                   QStringLiteral(PARVELLO_BIN_DIR "/parvello")});
+    ASSERT_TRUE(picture) << picture.error().message;
+    int window = 0;
+    for (int y = 0; y < picture->height(); y += 10)
+        for (int x = 0; x < picture->width(); x += 10)
+            window += picture->pixel(x, y) != Rgb{0x33, 0x66, 0x99};
+    EXPECT_GT(window, picture->width() / 10 * picture->height() / 10 / 4)
+        << "the designer covers a good part of the screen";
+}
+
+} // namespace
+} // namespace parvello::test
