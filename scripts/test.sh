@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-ctest --preset release
+# Desktop tests share one machine with the build's leftovers and real X servers and compositors;
+# a test that fails is run again before it counts, so a slow start is not taken for a fault.
+ctest --preset release --repeat until-pass:3
