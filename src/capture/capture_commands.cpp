@@ -30,6 +30,7 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     m_busy = true;
     m_kind = kind;
     m_designerWasVisible = m_designer.isDesignerVisible();
+    m_counted = false;
     if (m_designerWasVisible)
         m_designer.minimizeApplication();
 
@@ -42,8 +43,11 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
 
 void CaptureCommands::countDown(int secondsLeft) {
     m_designer.showCountdown(secondsLeft);
-    if (secondsLeft == 0)
+    if (secondsLeft == 0) {
+        // The countdown's own window has just gone: what was under it repaints first.
+        m_counted = true;
         return begin();
+    }
     m_scheduler.after(std::chrono::seconds(1), [this, secondsLeft] { countDown(secondsLeft - 1); });
 }
 
@@ -62,7 +66,7 @@ void CaptureCommands::begin() {
         break;
     case CaptureKind::ActiveWindow:
     case CaptureKind::Desktop:
-        if (m_designerWasVisible)
+        if (m_designerWasVisible || m_counted)
             m_scheduler.after(SettleTime, [this] { addWholeSource(); });
         else
             addWholeSource();

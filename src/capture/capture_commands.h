@@ -18,7 +18,8 @@ namespace parvello {
 class CaptureCommands {
 public:
     // How long the screen is given to settle: before every overlay, after an overlay has ended,
-    // and before an active-window or desktop capture when the designer had to be minimised.
+    // and before an active-window or desktop capture when the designer had to be minimised or
+    // a countdown was shown.
     static constexpr std::chrono::milliseconds SettleTime{500};
 
     enum class Start {
@@ -66,6 +67,7 @@ private:
     bool m_busy = false;
     CaptureKind m_kind = CaptureKind::Desktop;
     bool m_designerWasVisible = false;
+    bool m_counted = false; // the capture delay was counted down on screen
     SelectionRect m_lastArea;
     AreaOverlayResult m_areaResult;
     // The object overlay shows the screen as it was when it opened; the object's pixels come

@@ -5,6 +5,7 @@
 #include "settings/designer_settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QSpinBox>
@@ -69,7 +70,7 @@ TEST_F(DesignerSettingsTest, ValuesAreReadAtCreationAndWrittenAtTheEnd) {
     EXPECT_EQ(read("Colors", "Background"), "clWhite");
 }
 
-TEST_F(DesignerSettingsTest, TheCaptureDelayIsKeptAndCountsDownInTheTrayHint) {
+TEST_F(DesignerSettingsTest, TheCaptureDelayIsKeptAndCountsDownInTheTrayHintAndOnScreen) {
     writeFile("[Capture]\nDelay=4\n");
     auto* delay = child<QSpinBox>("spdelay");
     EXPECT_EQ(delay->value(), 4);
@@ -80,8 +81,19 @@ TEST_F(DesignerSettingsTest, TheCaptureDelayIsKeptAndCountsDownInTheTrayHint) {
     ASSERT_NE(tray, nullptr);
     designer().showCaptureCountdown(3);
     EXPECT_EQ(tray->RxTrayIcon1->toolTip(), "Parvello: capture in 3 s");
+    QWidget* badge = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "CountdownBadge")
+            badge = window;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->accessibleName(), "Capture in 3 seconds");
+    EXPECT_FALSE(badge->isActiveWindow());
+    designer().showCaptureCountdown(1);
+    EXPECT_EQ(badge->accessibleName(), "Capture in 1 second");
     designer().showCaptureCountdown(0);
     EXPECT_EQ(tray->RxTrayIcon1->toolTip(), "Parvello ");
+    EXPECT_FALSE(badge->isVisible());
 
     delay->setValue(7);
     closeDesigner();

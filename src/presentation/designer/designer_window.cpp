@@ -3,6 +3,7 @@
 #include "playback/show/show_player.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
+#include "presentation/designer/countdown_badge.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
 #include "presentation/designer/designer_tray.h"
@@ -328,6 +329,10 @@ void DesignerWindow::setCaptureAvailable(bool available) {
 
 void DesignerWindow::showCaptureCountdown(int secondsLeft) {
     m_tray->showCountdown(secondsLeft);
+    if (!m_countdownBadge && secondsLeft > 0)
+        m_countdownBadge = std::make_unique<CountdownBadge>();
+    if (m_countdownBadge)
+        m_countdownBadge->showSeconds(secondsLeft);
 }
 
 void DesignerWindow::updateCommands() {

@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <memory>
 
 class QProgressBar;
 class QSessionManager;
@@ -27,6 +28,7 @@ namespace parvello {
 
 class DesignerActions;
 class DesignerDialogs;
+class CountdownBadge;
 class DesignerTray;
 class OptionsPage;
 class PresentationFiles;
@@ -161,6 +163,8 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
     DesignerTray* m_tray = nullptr;
+    // A top-level window of its own: a window manager minimises a child window with its parent.
+    std::unique_ptr<CountdownBadge> m_countdownBadge;
 
     Progress m_progress{nullptr};
     SlideEditing* m_editing = nullptr;

@@ -287,6 +287,21 @@ TEST_F(CaptureCommandsTest, ADelayCountsDownBeforeTheCaptureBeginsAndKeepsOthers
     EXPECT_FALSE(commands.isBusy());
 }
 
+TEST_F(CaptureCommandsTest, AfterACountdownTheScreenSettlesEvenWithTheDesignerHidden) {
+    designer.delay = 1;
+    designer.visible = false;
+    ASSERT_EQ(commands.run(CaptureKind::Desktop), Start::Started);
+    scheduler.runAll();
+    EXPECT_EQ(log, (Log{"countdown 1", "wait 1000", "countdown 0", "wait 500", "grab 0,0 64x48",
+                        "add view 64x48"}));
+
+    log.clear();
+    designer.delay = 0;
+    ASSERT_EQ(commands.run(CaptureKind::Desktop), Start::Started);
+    scheduler.runAll();
+    EXPECT_EQ(log, (Log{"grab 0,0 64x48", "add view 64x48"}));
+}
+
 TEST_F(CaptureCommandsTest, WithoutWindowsByPositionTheDesktopsDialogChoosesTheWindow) {
     grabber.interactive = true;
     grabber.chosen = patterned(12, 7, 9);
