@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
 reps=${2:-3}
-tool=$build/src/tool/parvello-tool
+tool=$build/bin/parvello-tool
 bench=$build/bench/presentation/parvello_bench_presentation
 for program in "$tool" "$bench" /usr/bin/convert-im6.q16 /usr/bin/montage-im6.q16 /usr/bin/img2pdf; do
     [ -x "$program" ] || { echo "run.sh: $program is missing" >&2; exit 1; }
