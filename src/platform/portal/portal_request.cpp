@@ -24,8 +24,11 @@ public:
             return;
         stop();
         m_path = path;
-        m_bus.connect(QString(), m_path, QString::fromLatin1(RequestInterface),
-                      QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
+        // Only the portal itself may answer: any other client on the bus could name a file of
+        // its choosing, which the screenshot path then reads and removes.
+        m_bus.connect(QString::fromLatin1(PortalService), m_path,
+                      QString::fromLatin1(RequestInterface), QStringLiteral("Response"), this,
+                      SLOT(onResponse(uint, QVariantMap)));
     }
     bool received() const { return m_received; }
     const PortalResponse& response() const { return m_response; }
@@ -46,8 +49,9 @@ private slots:
 private:
     void stop() {
         if (!m_path.isEmpty())
-            m_bus.disconnect(QString(), m_path, QString::fromLatin1(RequestInterface),
-                             QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
+            m_bus.disconnect(QString::fromLatin1(PortalService), m_path,
+                             QString::fromLatin1(RequestInterface), QStringLiteral("Response"),
+                             this, SLOT(onResponse(uint, QVariantMap)));
     }
 
     QDBusConnection m_bus;

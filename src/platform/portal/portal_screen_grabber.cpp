@@ -19,7 +19,8 @@ constexpr const char* NoWindowsMessage =
     "This desktop lets no program find windows on the screen, and its screenshot service offers "
     "no dialog to choose one";
 
-// Reads the picture the portal saved and removes the file, which nobody else will.
+// Reads the picture the portal saved and removes the file, which nobody else will. A file that
+// is not a picture was not made by the portal and stays.
 Result<Picture> takeScreenshotFile(const QString& uri) {
     const QUrl url(uri);
     if (!url.isLocalFile())
@@ -27,7 +28,7 @@ Result<Picture> takeScreenshotFile(const QString& uri) {
     const std::filesystem::path path = url.toLocalFile().toStdString();
     Result<Picture> picture = readPictureFile(path);
     std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+    if (picture && std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
         std::filesystem::remove(path, error);
     return picture;
 }

@@ -5,12 +5,17 @@
 #include "capture/picture_crop.h"
 #include "capture/unavailable_platform.h"
 #include "fake_portal.h"
+#include "imaging/codec.h"
 #include "platform/portal/portal_hot_keys.h"
 #include "platform/portal/portal_screen_grabber.h"
 #include "private_bus.h"
+#include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -119,6 +124,42 @@ TEST_F(PortalTest, EveryFailureOfTheScreenshotIsToldAndGivesNoPicture) {
         // A request left waiting is closed, so a dialog of the desktop does not linger.
         EXPECT_EQ(fake.record().requestsClosed, c.behaviour.answer == Answer::Silent ? 1 : 0);
     }
+}
+
+TEST_F(PortalTest, AnAnswerFromAnyoneButThePortalIsIgnored) {
+    FakePortal fake(bus.address());
+    fake.offer(Screenshot, 1);
+    fake.setScreenshot(screen, {FakePortal::Answer::Silent, 0, {}});
+    QDBusConnection rogue =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("portal-rogue"));
+    ASSERT_TRUE(rogue.isConnected());
+    QString sender = client.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    // While the program waits for the portal, another client answers on every request path it
+    // could be using, naming a file of its own choosing.
+    TempDir dir;
+    const std::filesystem::path planted = dir.path() / "planted.png";
+    ASSERT_TRUE(writePictureFile(planted, patterned(8, 8, 3)));
+    const QString uri = QUrl::fromLocalFile(QString::fromStdString(planted.string())).toString();
+    QTimer::singleShot(200, [&] {
+        for (int token = 1; token <= 200; ++token) {
+            QDBusMessage forged = QDBusMessage::createSignal(
+                QStringLiteral("/org/freedesktop/portal/desktop/request/%1/parvello%2")
+                    .arg(sender)
+                    .arg(token),
+                QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            forged << 0u << QVariantMap{{QStringLiteral("uri"), uri}};
+            rogue.send(forged);
+        }
+    });
+    Picture picture;
+    const Status status = grabber(1, 1s)->grabArea({0, 0, 64, 48}, picture);
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal-rogue"));
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message,
+              "The screenshot failed: The desktop did not answer within 1 s");
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_TRUE(std::filesystem::exists(planted));
 }
 
 TEST_F(PortalTest, WithoutPortalsCaptureAndKeysSayWhy) {
