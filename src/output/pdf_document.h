@@ -6,7 +6,7 @@
 
 #include "imaging/result.h"
 #include "output/pdf_slide_image.h"
-#include "presentation/core/atomic_file_writer.h"
+#include "imaging/atomic_file_writer.h"
 
 #include <memory>
 #include <string>

@@ -157,10 +157,11 @@ TEST_F(DesignerShellTest, FunctionKeysCaptureOnReleaseFromAnyControl) {
     QTest::keyClick(label, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(label, Qt::Key_F4);
     QTest::keyClick(label, Qt::Key_F4, Qt::ControlModifier);
+    QTest::keyClick(label, Qt::Key_F5);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(label, &repeated);
     EXPECT_EQ(requested, (std::vector<CaptureKind>{CaptureKind::Area, CaptureKind::FixedArea,
-                                                   CaptureKind::Object}));
+                                                   CaptureKind::Object, CaptureKind::Desktop}));
     EXPECT_TRUE(label->text().isEmpty());
 }
 
