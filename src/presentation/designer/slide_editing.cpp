@@ -30,6 +30,10 @@ SlideEditing::SlideEditing(SlideListModel& model, ThumbnailView* view, SlidePage
         const std::string label = text.toStdString();
         editCurrent([&label](trslide& s) { s.label = label; });
     });
+    connect(&model, &SlideListModel::countChanged, this, [this](int count) {
+        if (count == 0)
+            m_page->showNoSlide();
+    });
     connect(page, &SlidePage::integerRejected, this,
             [reject = std::move(reject)](const QString& text) {
                 if (reject)
@@ -73,10 +77,12 @@ void SlideEditing::deleteSelected() {
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         m_model.remove(*it);
     const int lowest = rows.first();
-    if (lowest < m_model.count())
+    if (lowest < m_model.count()) {
         selectSlide(lowest);
-    else
+    } else {
         m_view->selectOnly(-1);
+        m_page->showNoSlide();
+    }
     showCount();
 }
 
