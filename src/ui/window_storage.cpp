@@ -87,4 +87,11 @@ Status WindowStorage::save() {
     return status;
 }
 
+Status WindowStorage::store(const std::string& key) {
+    for (const Value& value : m_values)
+        if (value.key == key)
+            return writeInteger(m_file, m_section, value.key, value.get());
+    return {};
+}
+
 } // namespace parvello

@@ -1,6 +1,7 @@
 #include "designer_fixture.h"
 #include "presentation/designer/colour_button.h"
 #include "presentation/designer/designer_tray.h"
+#include "presentation/designer/options_page.h"
 #include "presentation/designer/radio_group.h"
 #include "settings/designer_settings.h"
 
@@ -118,8 +119,9 @@ TEST_F(DesignerSettingsTest, StoredValuesComeBackEveryTimeTheWindowIsShown) {
     columns->setValue(9);
     designer().close(); // without a notification area this asks, and the answer is no
     designer().hide();
+    writeFile("[TfrmDesign]\nspcol_Value=5\nrdfit_ItemIndex=1\nSpinEdit1_Value=700\n");
     designer().show();
-    EXPECT_EQ(columns->value(), 4) << "hiding writes nothing; showing reads the file again";
+    EXPECT_EQ(columns->value(), 5) << "showing reads the file again";
 
     columns->setValue(6);
     designer().setGeometry(100, 120, 600, 620);
@@ -127,6 +129,27 @@ TEST_F(DesignerSettingsTest, StoredValuesComeBackEveryTimeTheWindowIsShown) {
     EXPECT_EQ(read("TfrmDesign", "spcol_Value"), "6");
     EXPECT_EQ(read("TfrmDesign", "NormPos"), "100,120,699,739");
     EXPECT_EQ(read("TfrmDesign", "SpinEdit1_Value"), "700");
+}
+
+TEST_F(DesignerSettingsTest, ValuesSetWhileHiddenAreThereWhenTheWindowIsShown) {
+    writeFile("[TfrmDesign]\nspleft_Value=1\nsptop_Value=2\nspwidth_Value=3\n"
+              "spheight_Value=4\nSpinEdit1_Value=700\n");
+    designer().show();
+    designer().hide();
+    // A capture made from the notification area remembers its area meanwhile.
+    OptionsPage* options = designer().optionsPage();
+    options->spleft->setValue(40);
+    options->sptop->setValue(50);
+    options->spwidth->setValue(320);
+    options->spheight->setValue(200);
+    child<QSpinBox>("SpinEdit1")->setValue(250);
+    designer().show();
+    EXPECT_EQ(options->spleft->value(), 40);
+    EXPECT_EQ(options->sptop->value(), 50);
+    EXPECT_EQ(options->spwidth->value(), 320);
+    EXPECT_EQ(options->spheight->value(), 200);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 250);
+    EXPECT_EQ(read("TfrmDesign", "spwidth_Value"), "320");
 }
 
 TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindow) {

@@ -257,18 +257,27 @@ void DesignerWindow::loadSettings() {
     m_optionsPage->spdelay->setValue(settings.captureDelay);
 
     OptionsPage* o = m_optionsPage;
-    const auto spin = [](QSpinBox* box) {
-        return WindowStorage::Value{box->objectName().toStdString() + "_Value",
-                                    [box] { return box->value(); },
-                                    [box](int value) { box->setValue(value); }};
+    const auto keepSpin = [this](QSpinBox* box) {
+        const std::string key = box->objectName().toStdString() + "_Value";
+        m_storage.addValue({key, [box] { return box->value(); },
+                            [box](int value) { box->setValue(value); }});
+        connect(box, &QSpinBox::valueChanged, this, [this, key] { storeValue(key); });
     };
     for (QSpinBox* box : {o->spcol, o->sprow})
-        m_storage.addValue(spin(box));
+        keepSpin(box);
     m_storage.addValue({"rdfit_ItemIndex", [o] { return o->rdfit->itemIndex(); },
                         [o](int value) { o->rdfit->setItemIndex(value); }});
+    connect(o->rdfit, &RadioGroup::itemIndexChanged, this,
+            [this] { storeValue("rdfit_ItemIndex"); });
     for (QSpinBox* box : {o->spleft, o->sptop, o->spwidth, o->spheight})
-        m_storage.addValue(spin(box));
-    m_storage.addValue(spin(m_presentationPage->SpinEdit1));
+        keepSpin(box);
+    keepSpin(m_presentationPage->SpinEdit1);
+}
+
+void DesignerWindow::storeValue(const std::string& key) {
+    // A failure here is reported when the program ends and writes every value again; a message
+    // for each digit typed would help nobody.
+    (void)m_storage.store(key);
 }
 
 void DesignerWindow::saveSettings() {

@@ -132,6 +132,8 @@ private:
     void buildWindow();
     void connectCommands();
     void loadSettings();
+    // Writes a kept control value at once, so that showing the window brings back the newest.
+    void storeValue(const std::string& key);
     void saveSettings();
     void setBackground(Colour colour);
     void updateCommands();
