@@ -1,7 +1,5 @@
 #include "capture/capture_commands.h"
 
-#include "capture/picture_crop.h"
-
 #include <utility>
 
 namespace parvello {
@@ -127,12 +125,13 @@ void CaptureCommands::addObjectPicture() {
     if (!window)
         return fail(window.error().message);
     if (*window) {
-        const ScreenArea& area = **window;
-        Picture picture =
-            cropPicture(m_frozenScreen, {area.x - m_frozenArea.x, area.y - m_frozenArea.y,
-                                         area.width, area.height});
-        if (!picture.isNull())
-            m_designer.addSlideFromBitmap(std::move(picture));
+        // The frozen picture only served for pointing: a window that changed while the overlay
+        // was up is taken as it looks now, like every other capture.
+        Result<Picture> picture = grabArea(m_grabber, **window);
+        if (!picture)
+            return fail(picture.error().message);
+        if (!picture->isNull())
+            m_designer.addSlideFromBitmap(std::move(*picture));
     }
     finish();
 }

@@ -68,8 +68,8 @@ private:
     bool m_designerWasVisible = false;
     SelectionRect m_lastArea;
     AreaOverlayResult m_areaResult;
-    // The object overlay shows the screen as it was when it opened; the object's pixels come
-    // from there too, so the picture is what the user clicked on.
+    // The object overlay shows the screen as it was when it opened, for as long as it is open;
+    // the object's own pixels are grabbed from the live screen once the overlay is gone.
     Picture m_frozenScreen;
     ScreenArea m_frozenArea;
 };

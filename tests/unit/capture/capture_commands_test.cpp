@@ -153,19 +153,20 @@ TEST_F(CaptureCommandsTest, CancelledOverlayAddsNothingAndRestores) {
     EXPECT_TRUE(designer.slides.empty());
 }
 
-TEST_F(CaptureCommandsTest, ObjectPixelsAreTheScreenAsItWasWhenTheOverlayOpened) {
+TEST_F(CaptureCommandsTest, ObjectPixelsComeFromTheLiveScreenAfterTheOverlayIsGone) {
     grabber.windowUnderPointer = ScreenArea{50, 40, 30, 20}; // partly off the screen
     grabber.pointer = {55, 45};
     commands.run(CaptureKind::Object);
     scheduler.runAll();
-    const Picture frozen = grabber.screen;
-    EXPECT_EQ(overlays.objectFrozen, frozen);
-    grabber.screen.fill({9, 9, 9}); // the programs beneath repaint meanwhile
+    EXPECT_EQ(overlays.objectFrozen, grabber.screen) << "the overlay shows the frozen screen";
+    grabber.screen = patterned(64, 48, 7); // the window beneath repaints meanwhile
     overlays.endObject(true);
+    log.clear();
     scheduler.runAll();
     ASSERT_EQ(designer.slides.size(), 1u);
-    EXPECT_EQ(designer.slides[0], cropPicture(frozen, {50, 40, 14, 8}));
-    EXPECT_NE(std::find(log.begin(), log.end(), "window at 55,45"), log.end());
+    EXPECT_EQ(designer.slides[0], cropPicture(grabber.screen, {50, 40, 14, 8}));
+    EXPECT_EQ(designer.slides[0].pixel(0, 0).b, 7);
+    EXPECT_EQ(log, (Log{"window at 55,45", "grab 50,40 30x20", "add bitmap 14x8"}));
 }
 
 TEST_F(CaptureCommandsTest, NothingUnderThePointerOrNoActiveWindowAddsNothing) {
