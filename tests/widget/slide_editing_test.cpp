@@ -1,7 +1,9 @@
 #include "designer_fixture.h"
+#include "presentation/designer/options_page.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_delegate.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -188,6 +190,26 @@ TEST_F(SlideEditingTest, WithNoSlideLeftTheSlidePageIsEmptyAndOff) {
     EXPECT_TRUE(label->isEnabled());
     EXPECT_EQ(label->text(), "slide2.png");
     EXPECT_EQ(child<QLabel>("lswidth")->text(), "42");
+}
+
+TEST_F(SlideEditingTest, ScreenReadersReadTheValuesTheLabelsShow) {
+    const auto spoken = [this](const char* name) {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(child<QLabel>(name));
+        return label ? label->text(QAccessible::Name) + " / " +
+                           label->text(QAccessible::Description)
+                     : QStringLiteral("<none>");
+    };
+    addSlides(3);
+    select(1);
+    EXPECT_EQ(spoken("lcount"), "2 of 3 / Slide count");
+    EXPECT_EQ(spoken("lswidth"), "42 / Slide Width:");
+    EXPECT_EQ(spoken("lhi"), "30 / Slide Height:");
+    select(2);
+    EXPECT_EQ(spoken("lcount"), "3 of 3 / Slide count");
+    EXPECT_EQ(spoken("lswidth"), "43 / Slide Width:");
+
+    designer().optionsPage()->setHotKeyStatus("PrintScreen is held by another program");
+    EXPECT_EQ(spoken("lhotkeys"), "PrintScreen is held by another program / Hot keys");
 }
 
 TEST_F(SlideEditingTest, MovingTheFirstSlideDownTwiceMakesItTheLast) {

@@ -18,11 +18,11 @@ SlidePage::SlidePage(QWidget* parent) : QWidget(parent) {
     int row = 0;
 
     lswidth = new QLabel(this);
-    nameControl(lswidth, "lswidth", tr("Slide Width:"));
+    nameValueLabel(lswidth, "lswidth", tr("Slide Width:"));
     grid->addWidget(new QLabel(tr("Slide Width:"), this), row, 0);
     grid->addWidget(lswidth, row++, 1);
     lhi = new QLabel(this);
-    nameControl(lhi, "lhi", tr("Slide Height:"));
+    nameValueLabel(lhi, "lhi", tr("Slide Height:"));
     grid->addWidget(new QLabel(tr("Slide Height:"), this), row, 0);
     grid->addWidget(lhi, row++, 1);
 
