@@ -17,8 +17,11 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     // A request during a wait or over an overlay would disturb the capture under way.
     if (m_busy)
         return Start::Busy;
-    if (m_designer.isSlideListLocked())
+    if (m_designer.isSlideListLocked()) {
+        // A hot key pressed now would otherwise seem to do nothing at all.
+        m_designer.showCaptureStatus(LockedMessage);
         return Start::SlideListLocked;
+    }
     // Without a readable screen (no X11 session) the user hears why at once, and the designer
     // does not blink away and back for nothing.
     if (Result<ScreenArea> screen = m_grabber.virtualScreen(); !screen) {

@@ -21,6 +21,11 @@ public:
     // and before an active-window or desktop capture when the designer had to be minimised.
     static constexpr std::chrono::milliseconds SettleTime{500};
 
+    // Why a capture asked for while the slide list is locked does not start.
+    static constexpr const char* LockedMessage =
+        "The capture was not taken: wait until the slide list is free (a file is being opened, "
+        "saved or added, or a slide is open in the editor).";
+
     enum class Start {
         Started,
         Busy,            // another capture is still running

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 namespace parvello {
@@ -43,11 +44,35 @@ std::optional<QRect> parseRect(const std::string& text) {
     return rect;
 }
 
-bool onSomeScreen(const QRect& rect) {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(rect))
-            return true;
-    return false;
+// The usable area of the monitor that holds most of the rectangle; the primary monitor's when
+// none holds any of it (a monitor that is gone).
+QRect bestArea(const QRect& rect) {
+    QRect best;
+    long long bestShare = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const QRect shared = area.intersected(rect);
+        const long long share = shared.isEmpty() ? 0 : 1LL * shared.width() * shared.height();
+        if (share > bestShare) {
+            bestShare = share;
+            best = area;
+        }
+    }
+    if (best.isEmpty())
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            best = primary->availableGeometry();
+    return best;
+}
+
+// A placement from another monitor layout, or one half off the screen, is pulled inside the
+// usable area and shrunk to it, so that the title bar and the edges can be reached.
+QRect clampedTo(const QRect& rect, const QRect& area) {
+    if (area.isEmpty())
+        return rect;
+    QRect result(rect.topLeft(), rect.size().boundedTo(area.size()));
+    result.moveLeft(std::clamp(result.left(), area.left(), area.right() - result.width() + 1));
+    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() - result.height() + 1));
+    return result;
 }
 
 } // namespace
@@ -57,13 +82,8 @@ WindowStorage::WindowStorage(IniFile& file, std::string section, QWidget* window
 
 void WindowStorage::restore() {
     m_shown = true;
-    if (const auto rect = parseRect(m_file.readString(m_section, kPosition, ""))) {
-        // A placement from another monitor layout keeps its size but not a lost position.
-        if (onSomeScreen(*rect))
-            m_window->setGeometry(*rect);
-        else
-            m_window->resize(rect->size());
-    }
+    if (const auto rect = parseRect(m_file.readString(m_section, kPosition, "")))
+        m_window->setGeometry(clampedTo(*rect, bestArea(*rect)));
     const bool maximized = readBool(m_file, m_section, kMaximized, false);
     m_window->setWindowState(maximized ? (m_window->windowState() | Qt::WindowMaximized)
                                        : (m_window->windowState() & ~Qt::WindowMaximized));

@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <fstream>
@@ -152,10 +154,29 @@ TEST_F(DesignerSettingsTest, ValuesSetWhileHiddenAreThereWhenTheWindowIsShown) {
     EXPECT_EQ(read("TfrmDesign", "spwidth_Value"), "320");
 }
 
-TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindow) {
-    writeFile("[TfrmDesign]\nNormPos=50,60,699,759\n");
-    designer().show();
-    EXPECT_EQ(designer().geometry(), QRect(50, 60, 650, 700));
+TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 400);
+    ASSERT_GE(area.height(), 300);
+    const auto placed = [&](const QRect& stored) {
+        writeFile("[TfrmDesign]\nNormPos=" + std::to_string(stored.left()) + "," +
+                  std::to_string(stored.top()) + "," + std::to_string(stored.right()) + "," +
+                  std::to_string(stored.bottom()) + "\n");
+        designer().hide();
+        designer().show();
+        return designer().geometry();
+    };
+    const QRect inside(area.left() + 20, area.top() + 30, 300, 200);
+    EXPECT_EQ(placed(inside), inside);
+    // Half off the right and bottom edges: pulled back in, size kept.
+    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 300, 200)),
+              QRect(area.right() - 299, area.bottom() - 199, 300, 200));
+    // Larger than the screen and above its top: shrunk to it.
+    EXPECT_EQ(placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100,
+                           area.height() + 80)),
+              area);
+    // On a monitor that is gone: brought onto the primary one.
+    EXPECT_TRUE(area.contains(placed(QRect(area.right() + 5000, area.top(), 300, 200))));
 }
 
 } // namespace

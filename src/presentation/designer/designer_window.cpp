@@ -3,6 +3,7 @@
 #include "playback/show/show_player.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
+#include "presentation/designer/controls.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
 #include "presentation/designer/designer_tray.h"
@@ -20,6 +21,7 @@
 #include "presentation/designer/slide_mailing.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/slide_printing.h"
+#include "presentation/designer/status_label.h"
 #include "presentation/designer/thumbnail_view.h"
 #include "settings/designer_settings.h"
 #include "ui/icons.h"
@@ -53,6 +55,8 @@ namespace {
 
 // How often a handed-over presentation checks whether the designer is free to open it.
 constexpr int HandOverRetry = 200;
+// How long a note stays in the status line.
+constexpr int StatusMessageTime = 8000;
 
 } // namespace
 
@@ -118,6 +122,13 @@ void DesignerWindow::buildWindow() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     StatusBar1->addWidget(ProgressBar1);
+    lstatus = new StatusLabel(StatusBar1);
+    nameValueLabel(lstatus, "lstatus", tr("Status"));
+    StatusBar1->addWidget(lstatus);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(StatusMessageTime);
+    connect(m_statusTimer, &QTimer::timeout, lstatus, [this] { lstatus->setNote(QString()); });
     addToolBar(Qt::BottomToolBarArea, StatusBar1);
     m_progress = Progress(ProgressBar1);
 
@@ -184,8 +195,9 @@ void DesignerWindow::connectCommands() {
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
     connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
     auto* captureKeys = new CaptureKeys(this);
+    // While the list is busy the capture service refuses the request and says why.
     connect(captureKeys, &CaptureKeys::captureKeyReleased, this, [this](CaptureKind kind) {
-        if (m_captureAvailable && !isBusy())
+        if (m_captureAvailable)
             emit captureRequested(kind);
     });
 
@@ -337,6 +349,34 @@ void DesignerWindow::setCaptureAvailable(bool available) {
 
 void DesignerWindow::showCaptureCountdown(int secondsLeft) {
     m_tray->showCountdown(secondsLeft);
+}
+
+void DesignerWindow::showStatusMessage(const QString& text) {
+    lstatus->setNote(text);
+    m_statusTimer->start();
+}
+
+QString DesignerWindow::statusMessage() const {
+    return lstatus->text();
+}
+
+void DesignerWindow::restoreAfterCapture() {
+    showNormal();
+    raise();
+    activateWindow();
+    mv->setFocus(Qt::OtherFocusReason);
+}
+
+void DesignerWindow::setTrayAvailable(bool available) {
+    if (m_services.trayAvailable == available || m_exiting)
+        return;
+    m_services.trayAvailable = available;
+    if (available) {
+        m_tray->show();
+        return;
+    }
+    m_tray->hide();
+    show();
 }
 
 void DesignerWindow::updateCommands() {

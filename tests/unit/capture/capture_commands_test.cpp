@@ -209,7 +209,8 @@ TEST_F(CaptureCommandsTest, NothingStartsWhileTheEditorHoldsASlide) {
                              CaptureKind::ActiveWindow, CaptureKind::Desktop})
         EXPECT_EQ(commands.run(kind), Start::SlideListLocked);
     EXPECT_EQ(commands.hotKey(PrintScreenHotKey), Start::SlideListLocked);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, Log(6, std::string("status ") + CaptureCommands::LockedMessage))
+        << "each refused request says why in the status line, and nothing else happens";
     EXPECT_FALSE(commands.isBusy());
 }
 
