@@ -74,7 +74,8 @@ struct Row {
 void printRow(const char* step, int slides, long rssKb, long reference, std::uint64_t stored,
               double seconds) {
     std::printf("%-8s %6d %9.1f %8.1f %7.2f %11.1f %8.1f\n", step, slides, rssKb / 1024.0,
-                statusKb("VmHWM:") / 1024.0, reference > 0 ? double(rssKb) / double(reference) : 1.0,
+                statusKb("VmHWM:") / 1024.0,
+                reference > 0 ? double(rssKb) / double(reference) : 1.0,
                 double(stored) / (1024.0 * 1024.0), seconds);
     std::fflush(stdout);
 }
@@ -86,9 +87,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int total = argc > 1 ? std::max(Batch, std::atoi(argv[1])) : 1000;
-    const fs::path work = argc > 2 ? fs::path(argv[2])
-                                   : fs::temp_directory_path() / ("parvello-bench-" +
-                                                                   std::to_string(::getpid()));
+    const fs::path work =
+        argc > 2 ? fs::path(argv[2])
+                 : fs::temp_directory_path() / ("parvello-bench-" + std::to_string(::getpid()));
     fs::create_directories(work);
 
     QStringList variants;
@@ -109,14 +110,13 @@ int main(int argc, char** argv) {
     IniFile settings(work / "parvello.ini");
     PrintingDialogs dialogs;
     DesignerWindow designer(DesignerServices{settings, dialogs, nullptr, work / "parvello-play",
-                                             QString(), false, nullptr, nullptr,
-                                             work / "mail"});
+                                             QString(), false, nullptr, nullptr, work / "mail"});
     designer.show();
     QApplication::processEvents();
 
     std::printf("Picture store folder: %s\n", pictureStoreFolder().c_str());
-    std::printf("%-8s %6s %9s %8s %7s %11s %8s\n", "step", "slides", "RSS MB", "peak MB",
-                "ratio", "stored MB", "batch s");
+    std::printf("%-8s %6s %9s %8s %7s %11s %8s\n", "step", "slides", "RSS MB", "peak MB", "ratio",
+                "stored MB", "batch s");
     const long start = statusKb("VmRSS:");
     printRow("start", 0, start, 0, 0, 0.0);
 

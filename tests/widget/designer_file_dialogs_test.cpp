@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace parvello::test {
 namespace {
@@ -25,13 +25,11 @@ QString filterShownBy(const std::function<QString(QWidget*)>& ask) {
 
 TEST(DesignerFileDialogsTest, OpenAndSaveComeUpOnPresentationFiles) {
     QtDesignerDialogs dialogs;
-    EXPECT_EQ(filterShownBy([&](QWidget* parent) {
-                  return dialogs.presentationToOpen(parent, QString());
-              }),
+    EXPECT_EQ(filterShownBy(
+                  [&](QWidget* parent) { return dialogs.presentationToOpen(parent, QString()); }),
               "Parvello Presentation (*.pvs)");
-    EXPECT_EQ(filterShownBy([&](QWidget* parent) {
-                  return dialogs.presentationToSave(parent, QString());
-              }),
+    EXPECT_EQ(filterShownBy(
+                  [&](QWidget* parent) { return dialogs.presentationToSave(parent, QString()); }),
               "Parvello Presentation (*.pvs)");
 }
 

@@ -172,9 +172,9 @@ TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {
     EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 300, 200)),
               QRect(area.right() - 299, area.bottom() - 199, 300, 200));
     // Larger than the screen and above its top: shrunk to it.
-    EXPECT_EQ(placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100,
-                           area.height() + 80)),
-              area);
+    EXPECT_EQ(
+        placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100, area.height() + 80)),
+        area);
     // On a monitor that is gone: brought onto the primary one.
     EXPECT_TRUE(area.contains(placed(QRect(area.right() + 5000, area.top(), 300, 200))));
 }

@@ -195,9 +195,9 @@ TEST_F(SlideEditingTest, WithNoSlideLeftTheSlidePageIsEmptyAndOff) {
 TEST_F(SlideEditingTest, ScreenReadersReadTheValuesTheLabelsShow) {
     const auto spoken = [this](const char* name) {
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(child<QLabel>(name));
-        return label ? label->text(QAccessible::Name) + " / " +
-                           label->text(QAccessible::Description)
-                     : QStringLiteral("<none>");
+        return label
+                   ? label->text(QAccessible::Name) + " / " + label->text(QAccessible::Description)
+                   : QStringLiteral("<none>");
     };
     addSlides(3);
     select(1);

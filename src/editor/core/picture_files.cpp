@@ -1,7 +1,7 @@
 #include "editor/core/picture_files.h"
 
-#include "imaging/codecs/wmf.h"
 #include "imaging/atomic_file_writer.h"
+#include "imaging/codecs/wmf.h"
 
 #include <algorithm>
 #include <array>

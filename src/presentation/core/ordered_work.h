@@ -104,8 +104,8 @@ void runInOrder(int count, int workers, Produce&& produce, Consume&& consume, Id
                 if constexpr (std::is_same_v<std::decay_t<Idle>, NoIdleWork>) {
                     changed.wait(lock, [&] { return slot.has_value(); });
                 } else {
-                    while (!changed.wait_for(lock, IdleInterval,
-                                             [&] { return slot.has_value(); })) {
+                    while (
+                        !changed.wait_for(lock, IdleInterval, [&] { return slot.has_value(); })) {
                         lock.unlock();
                         idle();
                         lock.lock();

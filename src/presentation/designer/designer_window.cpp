@@ -271,8 +271,8 @@ void DesignerWindow::loadSettings() {
     OptionsPage* o = m_optionsPage;
     const auto keepSpin = [this](QSpinBox* box) {
         const std::string key = box->objectName().toStdString() + "_Value";
-        m_storage.addValue({key, [box] { return box->value(); },
-                            [box](int value) { box->setValue(value); }});
+        m_storage.addValue(
+            {key, [box] { return box->value(); }, [box](int value) { box->setValue(value); }});
         connect(box, &QSpinBox::valueChanged, this, [this, key] { storeValue(key); });
     };
     for (QSpinBox* box : {o->spcol, o->sprow})

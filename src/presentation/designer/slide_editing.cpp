@@ -1,9 +1,9 @@
 #include "presentation/designer/slide_editing.h"
 
-#include "ui/picture_image.h"
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "ui/picture_image.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // parvello-tool as its users run it: a separate process with files and an exit status.
 
-#include "settings/version.h"
 #include "damaged_files.h"
 #include "presentation/core/presentation_file.h"
+#include "settings/version.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -121,9 +121,9 @@ TEST_F(Tool, MakeOptionsChangeWhatTheDesignerSettingsChange) {
 }
 
 TEST_F(Tool, MakeWritesAWebShowForHtmlNames) {
-    const ToolRun made = run({"make", (dir / "show.html").string(), "--duration", "30",
-                              picture("a.png", fewColours(50, 40)),
-                              picture("b.jpg", photoLike(64, 48))});
+    const ToolRun made =
+        run({"make", (dir / "show.html").string(), "--duration", "30",
+             picture("a.png", fewColours(50, 40)), picture("b.jpg", photoLike(64, 48))});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string html = readText(dir / "show.html");
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
