@@ -3,6 +3,7 @@
 #include "settings/typed_settings.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
@@ -65,13 +66,25 @@ QRect bestArea(const QRect& rect) {
 }
 
 // A placement from another monitor layout, or one half off the screen, is pulled inside the
-// usable area and shrunk to it, so that the title bar and the edges can be reached.
-QRect clampedTo(const QRect& rect, const QRect& area) {
+// usable area and shrunk to it, frame and title bar included (as far as the window has shown
+// them before), so that they can be reached. The window never gets less than it needs.
+QRect clampedTo(const QRect& rect, const QRect& area, const QWidget& window) {
     if (area.isEmpty())
         return rect;
-    QRect result(rect.topLeft(), rect.size().boundedTo(area.size()));
-    result.moveLeft(std::clamp(result.left(), area.left(), area.right() - result.width() + 1));
-    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() - result.height() + 1));
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect usable = area.marginsRemoved(frame);
+    const QSize size = rect.size()
+                           .boundedTo(usable.size())
+                           .expandedTo(window.minimumSize())
+                           .expandedTo(window.minimumSizeHint());
+    QRect result(rect.topLeft(), size);
+    result.moveLeft(
+        std::max(usable.left(), std::min(result.left(), usable.right() - size.width() + 1)));
+    result.moveTop(
+        std::max(usable.top(), std::min(result.top(), usable.bottom() - size.height() + 1)));
     return result;
 }
 
@@ -83,7 +96,7 @@ WindowStorage::WindowStorage(IniFile& file, std::string section, QWidget* window
 void WindowStorage::restore() {
     m_shown = true;
     if (const auto rect = parseRect(m_file.readString(m_section, kPosition, "")))
-        m_window->setGeometry(clampedTo(*rect, bestArea(*rect)));
+        m_window->setGeometry(clampedTo(*rect, bestArea(*rect), *m_window));
     const bool maximized = readBool(m_file, m_section, kMaximized, false);
     m_window->setWindowState(maximized ? (m_window->windowState() | Qt::WindowMaximized)
                                        : (m_window->windowState() & ~Qt::WindowMaximized));

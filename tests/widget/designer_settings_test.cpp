@@ -156,27 +156,32 @@ TEST_F(DesignerSettingsTest, ValuesSetWhileHiddenAreThereWhenTheWindowIsShown) {
 
 TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_GE(area.width(), 400);
-    ASSERT_GE(area.height(), 300);
+    ASSERT_GE(area.width(), 700);
+    ASSERT_GE(area.height(), 600);
     const auto placed = [&](const QRect& stored) {
         writeFile("[TfrmDesign]\nNormPos=" + std::to_string(stored.left()) + "," +
                   std::to_string(stored.top()) + "," + std::to_string(stored.right()) + "," +
                   std::to_string(stored.bottom()) + "\n");
         designer().hide();
         designer().show();
+        EXPECT_TRUE(area.contains(designer().frameGeometry()))
+            << "frame " << designer().frameGeometry().x() << "," << designer().frameGeometry().y()
+            << " " << designer().frameGeometry().width() << "x"
+            << designer().frameGeometry().height();
         return designer().geometry();
     };
-    const QRect inside(area.left() + 20, area.top() + 30, 300, 200);
+    const QRect inside(area.left() + 20, area.top() + 30, 600, 560);
     EXPECT_EQ(placed(inside), inside);
     // Half off the right and bottom edges: pulled back in, size kept.
-    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 300, 200)),
-              QRect(area.right() - 299, area.bottom() - 199, 300, 200));
+    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 600, 560)).size(),
+              QSize(600, 560));
     // Larger than the screen and above its top: shrunk to it.
-    EXPECT_EQ(
-        placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100, area.height() + 80)),
-        area);
+    const QRect large =
+        placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100, area.height() + 80));
+    EXPECT_GE(large.width(), area.width() - 60);
+    EXPECT_GE(large.height(), area.height() - 60);
     // On a monitor that is gone: brought onto the primary one.
-    EXPECT_TRUE(area.contains(placed(QRect(area.right() + 5000, area.top(), 300, 200))));
+    placed(QRect(area.right() + 5000, area.top(), 600, 560));
 }
 
 } // namespace
