@@ -57,7 +57,7 @@ TEST_F(CaptureCommandsTest, WaitsAndAddEntryOfEachKind) {
         {CaptureKind::Object,
          false,
          {"wait 500", "grab 0,0 64x48", "object overlay 0,0 64x48", "wait 500", "window at 0,0",
-          "add bitmap 8x9"}},
+          "grab 1,2 8x9", "add bitmap 8x9"}},
         {CaptureKind::ActiveWindow, false, {"grab 4,6 20x10", "add view 20x10"}},
         {CaptureKind::ActiveWindow,
          true,
