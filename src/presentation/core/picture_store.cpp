@@ -78,7 +78,7 @@ Status readAll(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offse
 } // namespace
 
 fs::path pictureStoreFolder() {
-    // The base directory specification ignores a relative path as if it were unset.
+    // A relative XDG_CACHE_HOME counts as unset, as freedesktop.org's folder rules say.
     const char* cache = std::getenv("XDG_CACHE_HOME");
     if (cache && *cache == '/')
         return fs::path(cache) / "parvello";
