@@ -141,8 +141,8 @@ TEST_F(LateTrayDesktopTest, TheIconGoesIntoANotificationAreaThatAppearsLater) {
         << "without a notification area the window is the way back to the program";
     EXPECT_FALSE(trayIcon().has_value());
 
-    desktop.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                   "--width", "120", "--height", "24", "--SetDockType", "true"});
+    desktop.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                   "120", "--height", "24", "--SetDockType", "true"});
     waitForTrayIcon();
     screenshot("late-tray.png");
     doubleClickIcon();
