@@ -141,6 +141,24 @@ TEST_F(FileReplacing, EveryOutputWritesThroughASymbolicLink) {
     }
 }
 
+TEST_F(FileReplacing, AReplacedFileKeepsItsOwnerWhereTheWriterMayGiveIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a file to someone else";
+    for (const Output& output : everyOutput()) {
+        const fs::path path = dir / output.file;
+        writeText(path, "old content\n");
+        ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const Status written = output.write(path);
+        ASSERT_TRUE(written.ok()) << output.name << ": " << written.error().message;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 4321u) << output.name;
+        EXPECT_EQ(info.st_gid, 4322u) << output.name;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << output.name;
+    }
+}
+
 TEST_F(FileReplacing, ANewFileGetsTheModeOfItsKind) {
     const Umask mask(027);
     const struct {
