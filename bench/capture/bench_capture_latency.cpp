@@ -79,6 +79,10 @@ public:
         std::fprintf(stderr, "capture failed: %s\n", message.c_str());
         std::exit(1);
     }
+    void showCaptureStatus(const std::string& message) override {
+        std::fprintf(stderr, "capture not started: %s\n", message.c_str());
+        std::exit(1);
+    }
 
     int rdcapt = 3;
     Clock::time_point added;

@@ -22,9 +22,7 @@ void DesignerCapturePort::minimizeApplication() {
 }
 
 void DesignerCapturePort::restoreApplication() {
-    m_designer.showNormal();
-    m_designer.raise();
-    m_designer.activateWindow();
+    m_designer.restoreAfterCapture();
 }
 
 bool DesignerCapturePort::isSlideListLocked() const {
@@ -71,6 +69,10 @@ void DesignerCapturePort::addSlideFromView(Picture picture) {
 
 void DesignerCapturePort::showCaptureError(const std::string& message) {
     m_dialogs.error(&m_designer, QString::fromStdString(message));
+}
+
+void DesignerCapturePort::showCaptureStatus(const std::string& message) {
+    m_designer.showStatusMessage(QString::fromStdString(message));
 }
 
 } // namespace parvello

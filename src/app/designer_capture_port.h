@@ -26,6 +26,7 @@ public:
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;
     void showCaptureError(const std::string& message) override;
+    void showCaptureStatus(const std::string& message) override;
 
 private:
     DesignerWindow& m_designer;

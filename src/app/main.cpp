@@ -20,6 +20,7 @@
 #include "presentation/designer/designer_window.h"
 #include "presentation/designer/options_page.h"
 #include "presentation/designer/qt_designer_dialogs.h"
+#include "presentation/designer/tray_watch.h"
 #include "settings/designer_settings.h"
 #include "settings/ini_file.h"
 #include "settings/settings_path.h"
@@ -73,7 +74,9 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     DialogPrinting printing(printerSetup, settings);
     QtDesignerDialogs dialogs;
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
-    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    // Asked again every few seconds: a panel may start after the program, or go away.
+    TrayWatch trayWatch(&QSystemTrayIcon::isSystemTrayAvailable, std::chrono::seconds(2));
+    const bool tray = trayWatch.isAvailable();
     QtEditorDialogs editorDialogs;
     DialogPeripherals peripherals(printing);
     EditorWindow editor(EditorServices{settings, editorDialogs, peripherals});
@@ -89,6 +92,8 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     QObject::connect(&designer, &DesignerWindow::captureRequested, &capture, &CaptureSystem::run);
     designer.setCaptureAvailable(true);
     designer.optionsPage()->setHotKeyStatus(capture.hotKeySummary());
+    QObject::connect(&trayWatch, &TrayWatch::availabilityChanged, &designer,
+                     &DesignerWindow::setTrayAvailable);
     QObject::connect(&instance, &SingleInstance::activationRequested, &designer,
                      &DesignerWindow::bringToFront);
     QObject::connect(&instance, &SingleInstance::addFromClipboardRequested, &designer,

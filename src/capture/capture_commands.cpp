@@ -1,7 +1,5 @@
 #include "capture/capture_commands.h"
 
-#include "capture/picture_crop.h"
-
 #include <utility>
 
 namespace parvello {
@@ -19,8 +17,11 @@ CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     // A request during a wait or over an overlay would disturb the capture under way.
     if (m_busy)
         return Start::Busy;
-    if (m_designer.isSlideListLocked())
+    if (m_designer.isSlideListLocked()) {
+        // A hot key pressed now would otherwise seem to do nothing at all.
+        m_designer.showCaptureStatus(LockedMessage);
         return Start::SlideListLocked;
+    }
     // Without a readable screen (no X11 session) the user hears why at once, and the designer
     // does not blink away and back for nothing.
     if (Result<ScreenArea> screen = m_grabber.virtualScreen(); !screen) {
@@ -131,12 +132,13 @@ void CaptureCommands::addObjectPicture() {
     if (!window)
         return fail(window.error().message);
     if (*window) {
-        const ScreenArea& area = **window;
-        Picture picture =
-            cropPicture(m_frozenScreen, {area.x - m_frozenArea.x, area.y - m_frozenArea.y,
-                                         area.width, area.height});
-        if (!picture.isNull())
-            m_designer.addSlideFromBitmap(std::move(picture));
+        // The frozen picture only served for pointing: a window that changed while the overlay
+        // was up is taken as it looks now, like every other capture.
+        Result<Picture> picture = grabArea(m_grabber, **window);
+        if (!picture)
+            return fail(picture.error().message);
+        if (!picture->isNull())
+            m_designer.addSlideFromBitmap(std::move(*picture));
     }
     finish();
 }

@@ -22,6 +22,11 @@ public:
     // a countdown was shown.
     static constexpr std::chrono::milliseconds SettleTime{500};
 
+    // Why a capture asked for while the slide list is locked does not start.
+    static constexpr const char* LockedMessage =
+        "The capture was not taken: wait until the slide list is free (a file is being opened, "
+        "saved or added, or a slide is open in the editor).";
+
     enum class Start {
         Started,
         Busy,            // another capture is still running
@@ -70,8 +75,8 @@ private:
     bool m_counted = false; // the capture delay was counted down on screen
     SelectionRect m_lastArea;
     AreaOverlayResult m_areaResult;
-    // The object overlay shows the screen as it was when it opened; the object's pixels come
-    // from there too, so the picture is what the user clicked on.
+    // The object overlay shows the screen as it was when it opened, for as long as it is open;
+    // the object's own pixels are grabbed from the live screen once the overlay is gone.
     Picture m_frozenScreen;
     ScreenArea m_frozenArea;
 };

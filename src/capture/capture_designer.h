@@ -45,6 +45,8 @@ public:
 
     // A capture failed for a reason the user should know (no X11 session, a lost display).
     virtual void showCaptureError(const std::string& message) = 0;
+    // A passing note for the designer's status line, such as why a capture did not start.
+    virtual void showCaptureStatus(const std::string& message) = 0;
 };
 
 } // namespace parvello

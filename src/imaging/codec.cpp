@@ -1,16 +1,14 @@
 #include "imaging/codec.h"
 
+#include "imaging/atomic_file_writer.h"
 #include "imaging/codecs/codecs.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace parvello {
 
@@ -122,42 +120,7 @@ Result<Bytes> readFileBytes(const std::filesystem::path& path) {
 }
 
 Status writeFileAtomically(const std::filesystem::path& path, ByteView data) {
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (dir / name).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return Error{"Cannot create file " + path.string() + ": " + systemError()};
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const std::string why = systemError();
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            return Error{"Cannot write file " + path.string() + ": " + why};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string why = systemError();
-        ::unlink(pattern.c_str());
-        return Error{"Cannot write file " + path.string() + ": " + why};
-    }
-    // mkstemp makes the file private; a picture or presentation gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(pattern.c_str(), 0666 & ~mask);
-    if (std::rename(pattern.c_str(), path.c_str()) != 0) {
-        const std::string why = systemError();
-        ::unlink(pattern.c_str());
-        return Error{"Cannot create file " + path.string() + ": " + why};
-    }
-    return {};
+    return AtomicFileWriter::writeFile(path, data);
 }
 
 Result<Picture> readPictureFile(const std::filesystem::path& path, const DecodeOptions& options) {

@@ -77,8 +77,8 @@ Result<Bytes> encodePicture(const Picture& picture, ImageFormat format,
 
 // File helpers. Errors name the file and say why.
 Result<Bytes> readFileBytes(const std::filesystem::path& path);
-// Writes to a temporary file in the same folder and renames it over the target only when
-// everything was written, so a failed write keeps the old file.
+// The whole file at once through AtomicFileWriter: a failed write keeps the old file, and a
+// replaced file keeps its mode, owner and links.
 Status writeFileAtomically(const std::filesystem::path& path, ByteView data);
 
 Result<Picture> readPictureFile(const std::filesystem::path& path,

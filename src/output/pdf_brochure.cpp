@@ -1,9 +1,9 @@
 #include "output/pdf_brochure.h"
 
+#include "imaging/atomic_file_writer.h"
 #include "output/pdf_document.h"
 #include "output/pdf_slide_image.h"
 #include "output/pdf_text.h"
-#include "presentation/core/atomic_file_writer.h"
 #include "presentation/core/ordered_work.h"
 
 #include <cmath>

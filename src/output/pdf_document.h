@@ -4,9 +4,9 @@
 // destinations, and image objects registered under names of the caller's choosing. It is the
 // one place that knows the PDF library; nothing of it shows in this header.
 
+#include "imaging/atomic_file_writer.h"
 #include "imaging/result.h"
 #include "output/pdf_slide_image.h"
-#include "presentation/core/atomic_file_writer.h"
 
 #include <memory>
 #include <string>

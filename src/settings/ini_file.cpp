@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include "imaging/atomic_file_writer.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +17,7 @@ namespace fs = std::filesystem;
 enum class ReadOutcome { Read, Missing, Failed };
 
 // Only a regular file counts; O_NONBLOCK keeps a FIFO of that name from hanging the program.
-ReadOutcome readWholeFile(const fs::path& path, std::string& text, mode_t* mode = nullptr) {
+ReadOutcome readWholeFile(const fs::path& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
@@ -25,8 +27,6 @@ ReadOutcome readWholeFile(const fs::path& path, std::string& text, mode_t* mode 
         ::close(fd);
         return ReadOutcome::Failed;
     }
-    if (mode)
-        *mode = info.st_mode & 07777;
     text.clear();
     char buffer[16384];
     for (;;) {
@@ -43,18 +43,6 @@ ReadOutcome readWholeFile(const fs::path& path, std::string& text, mode_t* mode 
     }
     ::close(fd);
     return ReadOutcome::Read;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t done = ::write(fd, data.data(), data.size());
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(done));
-    }
-    return true;
 }
 
 // The folders a first write needs, created from the top down and private to the user.
@@ -74,31 +62,6 @@ bool makeFolders(const fs::path& folder) {
     return true;
 }
 
-// A symbolic link (a settings file kept elsewhere) is written through, not replaced by a file.
-fs::path writeTarget(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_symlink(path, ec))
-        return path;
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    return ec ? path : resolved;
-}
-
-bool replaceFile(const fs::path& target, std::string_view text, const mode_t* keepMode) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (!makeFolders(folder))
-        return false;
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = (!keepMode || ::fchmod(fd, *keepMode) == 0) && writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 } // namespace
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -115,11 +78,9 @@ Status IniFile::writeString(std::string_view section, std::string_view key,
     const Error failure{"Unable to write to " + m_path.string()};
     if (!IniDocument::canStore(section, key, value))
         return failure;
-    const fs::path target = writeTarget(m_path);
     std::string text;
-    mode_t mode = 0;
     // A file that exists but cannot be read is left alone rather than replaced by one key.
-    const ReadOutcome outcome = readWholeFile(target, text, &mode);
+    const ReadOutcome outcome = readWholeFile(m_path, text);
     if (outcome == ReadOutcome::Failed)
         return failure;
     IniDocument document(text);
@@ -128,7 +89,11 @@ Status IniFile::writeString(std::string_view section, std::string_view key,
     // Most keys written at exit hold what they held; leaving the file alone spares a flush each.
     if (outcome == ReadOutcome::Read && changed == text)
         return {};
-    if (!replaceFile(target, changed, outcome == ReadOutcome::Read ? &mode : nullptr))
+    // A settings file kept elsewhere through a link is written there; the link stays.
+    if (!makeFolders(m_path.has_parent_path() ? m_path.parent_path() : fs::path(".")))
+        return failure;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(changed.data());
+    if (!AtomicFileWriter::writeFile(m_path, ByteView(bytes, changed.size()), FileMode::Private))
         return failure;
     return {};
 }

@@ -6,9 +6,12 @@
 #include "tool/arguments.h"
 #include "tool/commands.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 #include <ostream>
+#include <system_error>
 
 namespace parvello::tool {
 
@@ -50,6 +53,26 @@ Result<AddSlideSettings> settingsFrom(const Arguments& args) {
     return settings;
 }
 
+// The kinds of file make writes, told by the name's extension in any case.
+bool isWritableOutput(const std::filesystem::path& output) {
+    std::string ext = output.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".pvs" || ext == ".exe" || isWebShowName(output);
+}
+
+// Forgetting the output name makes the first picture the output; writing there would destroy
+// it. Another name, a hard link or a symbolic link to the same file is the same file.
+bool isOneOf(const std::filesystem::path& output,
+             const std::vector<std::filesystem::path>& pictures) {
+    for (const std::filesystem::path& picture : pictures) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(output, picture, ec) && !ec)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runMake(std::span<const std::string> argList, const Context& context) {
@@ -65,6 +88,13 @@ int runMake(std::span<const std::string> argList, const Context& context) {
 
     const std::filesystem::path output = positionals.front();
     const std::vector<std::filesystem::path> pictures(positionals.begin() + 1, positionals.end());
+    if (!isWritableOutput(output))
+        return context.fail("make: " + output.string() +
+                            " is not a name to write a show to; the output must end in .pvs, "
+                            ".exe or .html");
+    if (isOneOf(output, pictures))
+        return context.fail("make: " + output.string() +
+                            " is also one of the pictures; it would be overwritten");
     Presentation presentation;
     const AddFilesReport report = AddSlidesFromFiles(presentation, pictures, *settings);
     for (const SkippedFile& skipped : report.skipped)

@@ -23,7 +23,8 @@ constexpr std::array kCommands = {
             "  --no-shrink      keep pictures larger than the largest slide size as they are\n"
             "By default a slide is saved as JPEG when its file name ends in \".jpg\".\n"
             "Pictures that cannot be read are reported and left out; the others are saved\n"
-            "and the exit status is 2.",
+            "and the exit status is 2. An OUT that does not end in \".pvs\", \".exe\" or\n"
+            "\".html\", or that is one of the pictures, is refused before anything is read.",
             runMake},
     Command{"info", "FILE [--json]",
             "Prints the header of a presentation and each slide's record as stored in it.\n"

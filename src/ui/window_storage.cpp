@@ -3,10 +3,12 @@
 #include "settings/typed_settings.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 namespace parvello {
@@ -43,11 +45,47 @@ std::optional<QRect> parseRect(const std::string& text) {
     return rect;
 }
 
-bool onSomeScreen(const QRect& rect) {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(rect))
-            return true;
-    return false;
+// The usable area of the monitor that holds most of the rectangle; the primary monitor's when
+// none holds any of it (a monitor that is gone).
+QRect bestArea(const QRect& rect) {
+    QRect best;
+    long long bestShare = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const QRect shared = area.intersected(rect);
+        const long long share = shared.isEmpty() ? 0 : 1LL * shared.width() * shared.height();
+        if (share > bestShare) {
+            bestShare = share;
+            best = area;
+        }
+    }
+    if (best.isEmpty())
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            best = primary->availableGeometry();
+    return best;
+}
+
+// A placement from another monitor layout, or one half off the screen, is pulled inside the
+// usable area and shrunk to it, frame and title bar included (as far as the window has shown
+// them before), so that they can be reached. The window never gets less than it needs.
+QRect clampedTo(const QRect& rect, const QRect& area, const QWidget& window) {
+    if (area.isEmpty())
+        return rect;
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect usable = area.marginsRemoved(frame);
+    const QSize size = rect.size()
+                           .boundedTo(usable.size())
+                           .expandedTo(window.minimumSize())
+                           .expandedTo(window.minimumSizeHint());
+    QRect result(rect.topLeft(), size);
+    result.moveLeft(
+        std::max(usable.left(), std::min(result.left(), usable.right() - size.width() + 1)));
+    result.moveTop(
+        std::max(usable.top(), std::min(result.top(), usable.bottom() - size.height() + 1)));
+    return result;
 }
 
 } // namespace
@@ -57,13 +95,8 @@ WindowStorage::WindowStorage(IniFile& file, std::string section, QWidget* window
 
 void WindowStorage::restore() {
     m_shown = true;
-    if (const auto rect = parseRect(m_file.readString(m_section, kPosition, ""))) {
-        // A placement from another monitor layout keeps its size but not a lost position.
-        if (onSomeScreen(*rect))
-            m_window->setGeometry(*rect);
-        else
-            m_window->resize(rect->size());
-    }
+    if (const auto rect = parseRect(m_file.readString(m_section, kPosition, "")))
+        m_window->setGeometry(clampedTo(*rect, bestArea(*rect), *m_window));
     const bool maximized = readBool(m_file, m_section, kMaximized, false);
     m_window->setWindowState(maximized ? (m_window->windowState() | Qt::WindowMaximized)
                                        : (m_window->windowState() & ~Qt::WindowMaximized));
@@ -85,6 +118,13 @@ Status WindowStorage::save() {
         status = writeInteger(m_file, m_section, value.key, value.get());
     }
     return status;
+}
+
+Status WindowStorage::store(const std::string& key) {
+    for (const Value& value : m_values)
+        if (value.key == key)
+            return writeInteger(m_file, m_section, value.key, value.get());
+    return {};
 }
 
 } // namespace parvello

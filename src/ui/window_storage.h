@@ -1,9 +1,11 @@
 #pragma once
 
 // Keeps a window's placement and a few control values in the settings file, in a section
-// named after the window. They are put back every time the window is shown, and written when the
-// program ends, but only in a run in which the window was shown at all: a run that stayed in the
-// notification area has nothing of its own to keep.
+// named after the window. They are put back every time the window is shown. The placement is
+// written when the program ends, but only in a run in which the window was shown at all: a run
+// that stayed in the notification area has nothing of its own to keep. A value is also written
+// as soon as it changes (store()), since it may change while the window is hidden (a capture
+// remembers its area) and showing the window would otherwise bring back the older one.
 
 #include "settings/ini_file.h"
 
@@ -33,6 +35,8 @@ public:
     // Writes the placement and the values if the window was ever shown; stops at the first
     // write that fails.
     Status save();
+    // Writes one value, named by its key, as it is now.
+    Status store(const std::string& key);
 
     bool wasShown() const { return m_shown; }
 

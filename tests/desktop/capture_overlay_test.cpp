@@ -68,6 +68,7 @@ public:
         slides.push_back({std::move(picture), true});
     }
     void showCaptureError(const std::string& message) override { errors.push_back(message); }
+    void showCaptureStatus(const std::string& message) override { errors.push_back(message); }
 
     bool visible = false;
     int rdcapt = 3;

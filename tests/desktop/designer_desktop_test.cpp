@@ -27,7 +27,8 @@ struct Point {
 
 class DesignerDesktopTest : public ::testing::Test {
 protected:
-    DesignerDesktopTest() : desktop(TestDesktop::Options{1280, 900, true, true}) {
+    explicit DesignerDesktopTest(bool tray = true)
+        : desktop(TestDesktop::Options{1280, 900, true, tray}) {
         std::filesystem::create_directories(home / "config");
         std::filesystem::create_directories(runtime());
         chmod(runtime().c_str(), 0700);
@@ -126,6 +127,28 @@ protected:
     TempDir home;
     TestDesktop desktop;
 };
+
+// A desktop whose panel starts only after Parvello.
+class LateTrayDesktopTest : public DesignerDesktopTest {
+protected:
+    LateTrayDesktopTest() : DesignerDesktopTest(false) {}
+};
+
+TEST_F(LateTrayDesktopTest, TheIconGoesIntoANotificationAreaThatAppearsLater) {
+    skipNotice();
+    startDesigner();
+    EXPECT_NE(desktop.waitForWindow("^Parvello Designer$"), 0u)
+        << "without a notification area the window is the way back to the program";
+    EXPECT_FALSE(trayIcon().has_value());
+
+    desktop.start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                   "120", "--height", "24", "--SetDockType", "true"});
+    waitForTrayIcon();
+    screenshot("late-tray.png");
+    doubleClickIcon();
+    EXPECT_TRUE(waitUntil([&] { return !designerVisible(); }, 5s))
+        << "the icon hides the window again";
+}
 
 TEST_F(DesignerDesktopTest, StartsHiddenBehindTheNotificationAreaIcon) {
     const pid_t program = startDesigner();

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -163,6 +164,51 @@ TEST_F(AddingSlidesTest, CommandsThatChangeTheListAreOffWhileFilesAreAdded) {
     EXPECT_EQ(model().count(), 4);
     EXPECT_FALSE(designer().isBusy());
     EXPECT_TRUE(child<QAction>("btnOpenAction")->isEnabled());
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(AddingSlidesTest, OneLargeFileKeepsTheWindowRunningWithABusyBar) {
+    const QString large = writePicture("large.png", 5000, 5000, 70);
+    designer().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer()));
+    auto* bar = child<QProgressBar>("ProgressBar1");
+    auto* counter = new PaintCounter(mv()->viewport());
+    int ticks = 0;
+    int paintsDuringRun = 0;
+    bool busyBar = true;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!designer().isBusy())
+            return;
+        ++ticks;
+        busyBar = busyBar && bar->minimum() == 0 && bar->maximum() == 0;
+        paintsDuringRun = counter->paints;
+        mv()->viewport()->update();
+    });
+    timer.start();
+    const int paintsBefore = counter->paints;
+    designer().addFiles({large});
+    timer.stop();
+    EXPECT_GE(ticks, 5) << "the event loop stood still while the file was read";
+    EXPECT_TRUE(busyBar) << "a single file shows the bar busy";
+    EXPECT_GT(paintsDuringRun, paintsBefore) << "the window repainted meanwhile";
+    EXPECT_EQ(model().count(), 1);
+    EXPECT_EQ(bar->maximum(), 100) << "the bar is idle again";
+    EXPECT_EQ(bar->value(), 0);
 }
 
 } // namespace

@@ -306,6 +306,7 @@ public:
     void addSlideFromBitmap(Picture) override { ++slides; }
     void addSlideFromView(Picture) override { ++slides; }
     void showCaptureError(const std::string& message) override { errors.push_back(message); }
+    void showCaptureStatus(const std::string& message) override { errors.push_back(message); }
     int minimized = 0, restored = 0, slides = 0;
     std::vector<std::string> errors;
 };

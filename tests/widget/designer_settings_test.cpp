@@ -1,13 +1,16 @@
 #include "designer_fixture.h"
 #include "presentation/designer/colour_button.h"
 #include "presentation/designer/designer_tray.h"
+#include "presentation/designer/options_page.h"
 #include "presentation/designer/radio_group.h"
 #include "settings/designer_settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <fstream>
@@ -130,8 +133,9 @@ TEST_F(DesignerSettingsTest, StoredValuesComeBackEveryTimeTheWindowIsShown) {
     columns->setValue(9);
     designer().close(); // without a notification area this asks, and the answer is no
     designer().hide();
+    writeFile("[TfrmDesign]\nspcol_Value=5\nrdfit_ItemIndex=1\nSpinEdit1_Value=700\n");
     designer().show();
-    EXPECT_EQ(columns->value(), 4) << "hiding writes nothing; showing reads the file again";
+    EXPECT_EQ(columns->value(), 5) << "showing reads the file again";
 
     columns->setValue(6);
     designer().setGeometry(100, 120, 600, 620);
@@ -141,10 +145,55 @@ TEST_F(DesignerSettingsTest, StoredValuesComeBackEveryTimeTheWindowIsShown) {
     EXPECT_EQ(read("TfrmDesign", "SpinEdit1_Value"), "700");
 }
 
-TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindow) {
-    writeFile("[TfrmDesign]\nNormPos=50,60,699,759\n");
+TEST_F(DesignerSettingsTest, ValuesSetWhileHiddenAreThereWhenTheWindowIsShown) {
+    writeFile("[TfrmDesign]\nspleft_Value=1\nsptop_Value=2\nspwidth_Value=3\n"
+              "spheight_Value=4\nSpinEdit1_Value=700\n");
     designer().show();
-    EXPECT_EQ(designer().geometry(), QRect(50, 60, 650, 700));
+    designer().hide();
+    // A capture made from the notification area remembers its area meanwhile.
+    OptionsPage* options = designer().optionsPage();
+    options->spleft->setValue(40);
+    options->sptop->setValue(50);
+    options->spwidth->setValue(320);
+    options->spheight->setValue(200);
+    child<QSpinBox>("SpinEdit1")->setValue(250);
+    designer().show();
+    EXPECT_EQ(options->spleft->value(), 40);
+    EXPECT_EQ(options->sptop->value(), 50);
+    EXPECT_EQ(options->spwidth->value(), 320);
+    EXPECT_EQ(options->spheight->value(), 200);
+    EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 250);
+    EXPECT_EQ(read("TfrmDesign", "spwidth_Value"), "320");
+}
+
+TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 700);
+    ASSERT_GE(area.height(), 600);
+    const auto placed = [&](const QRect& stored) {
+        writeFile("[TfrmDesign]\nNormPos=" + std::to_string(stored.left()) + "," +
+                  std::to_string(stored.top()) + "," + std::to_string(stored.right()) + "," +
+                  std::to_string(stored.bottom()) + "\n");
+        designer().hide();
+        designer().show();
+        EXPECT_TRUE(area.contains(designer().frameGeometry()))
+            << "frame " << designer().frameGeometry().x() << "," << designer().frameGeometry().y()
+            << " " << designer().frameGeometry().width() << "x"
+            << designer().frameGeometry().height();
+        return designer().geometry();
+    };
+    const QRect inside(area.left() + 20, area.top() + 30, 600, 560);
+    EXPECT_EQ(placed(inside), inside);
+    // Half off the right and bottom edges: pulled back in, size kept.
+    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 600, 560)).size(),
+              QSize(600, 560));
+    // Larger than the screen and above its top: shrunk to it.
+    const QRect large =
+        placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100, area.height() + 80));
+    EXPECT_GE(large.width(), area.width() - 60);
+    EXPECT_GE(large.height(), area.height() - 60);
+    // On a monitor that is gone: brought onto the primary one.
+    placed(QRect(area.right() + 5000, area.top(), 600, 560));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "designer_fixture.h"
 #include "presentation/designer/designer_tray.h"
+#include "presentation/designer/tray_watch.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -157,11 +160,69 @@ TEST_F(DesignerShellTest, FunctionKeysCaptureOnReleaseFromAnyControl) {
     QTest::keyClick(label, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(label, Qt::Key_F4);
     QTest::keyClick(label, Qt::Key_F4, Qt::ControlModifier);
+    QTest::keyClick(label, Qt::Key_F5);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(label, &repeated);
     EXPECT_EQ(requested, (std::vector<CaptureKind>{CaptureKind::Area, CaptureKind::FixedArea,
-                                                   CaptureKind::Object}));
+                                                   CaptureKind::Object, CaptureKind::Desktop}));
     EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST_F(DesignerShellTest, AfterACaptureTheKeyboardIsOnTheSlides) {
+    designer().show();
+    QApplication::setActiveWindow(&designer());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer()));
+    child<QSpinBox>("SpinEdit1")->setFocus();
+    designer().showMinimized();
+    designer().addPicture(colouredPicture(30, 20, 90));
+    designer().restoreAfterCapture();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer()));
+    EXPECT_EQ(QApplication::focusWidget(), mv());
+    EXPECT_EQ(mv()->currentRow(), 0);
+}
+
+TEST_F(DesignerShellTest, ANotificationAreaThatAppearsLaterGetsTheIcon) {
+    auto* tray = designer().findChild<DesignerTray*>();
+    designer().start();
+    EXPECT_FALSE(tray->isShown());
+    EXPECT_TRUE(designer().isVisible());
+
+    designer().setTrayAvailable(true);
+    EXPECT_TRUE(tray->isShown());
+    designer().close();
+    EXPECT_FALSE(designer().isVisible()) << "with an icon to come back to, closing only hides";
+    EXPECT_EQ(dialogs.quitAsked, 0);
+
+    designer().setTrayAvailable(false);
+    EXPECT_FALSE(tray->isShown());
+    EXPECT_TRUE(designer().isVisible()) << "the window is all that is left to reach the program";
+}
+
+TEST_F(DesignerShellTest, TheTrayWatchReportsEachChange) {
+    bool there = false;
+    TrayWatch watch([&] { return there; }, std::chrono::milliseconds(5));
+    std::vector<bool> reported;
+    QObject::connect(&watch, &TrayWatch::availabilityChanged,
+                     [&](bool available) { reported.push_back(available); });
+    EXPECT_FALSE(watch.isAvailable());
+    there = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported.size() == 1; }));
+    QTest::qWait(30);
+    there = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported.size() == 2; }));
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DesignerShellTest, StatusNotesShowBesideTheProgressBarWithoutWideningTheWindow) {
+    designer().show();
+    const int width = designer().minimumSizeHint().width();
+    const QString note(300, QLatin1Char('x'));
+    designer().showStatusMessage(note);
+    EXPECT_EQ(designer().statusMessage(), note);
+    EXPECT_EQ(designer().minimumSizeHint().width(), width);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(child<QLabel>("lstatus"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(QAccessible::Name), note);
 }
 
 TEST_F(DesignerShellTest, AltXEndsTheProgramFromAnyControl) {

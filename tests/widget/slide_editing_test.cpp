@@ -1,7 +1,9 @@
 #include "designer_fixture.h"
+#include "presentation/designer/options_page.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_delegate.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +40,7 @@ TEST_F(SlideEditingTest, NewDesignerHasNoSlidesAndCountsZero) {
     EXPECT_EQ(countText(), "0");
     EXPECT_EQ(mv()->currentRow(), -1);
     EXPECT_FALSE(designer().hasUnsavedChanges());
+    EXPECT_FALSE(child<QLineEdit>("Edit4")->isEnabled()) << "a label typed now would go nowhere";
 }
 
 TEST_F(SlideEditingTest, CountLabelAndSlidePageFollowTheSelection) {
@@ -165,6 +168,48 @@ TEST_F(SlideEditingTest, DeletingTheLastSlidesLeavesNoCurrentSlide) {
     EXPECT_EQ(model().presentation().count(), 0);
     EXPECT_EQ(mv()->currentRow(), -1);
     EXPECT_EQ(countText(), "0");
+}
+
+TEST_F(SlideEditingTest, WithNoSlideLeftTheSlidePageIsEmptyAndOff) {
+    addSlides(1);
+    auto* label = child<QLineEdit>("Edit4");
+    EXPECT_TRUE(label->isEnabled());
+    select(0);
+    trigger("ToolButton6Action");
+    ASSERT_EQ(model().count(), 0);
+    for (const char* value : {"lswidth", "lhi"})
+        EXPECT_EQ(child<QLabel>(value)->text(), "") << value;
+    for (const char* edit : {"Edit3", "Edit4"}) {
+        EXPECT_EQ(child<QLineEdit>(edit)->text(), "") << edit;
+        EXPECT_FALSE(child<QLineEdit>(edit)->isEnabled()) << edit;
+    }
+    EXPECT_FALSE(child<QCheckBox>("cbxjpg")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("cbxjpg")->isEnabled());
+
+    addSlides(2);
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_EQ(label->text(), "slide2.png");
+    EXPECT_EQ(child<QLabel>("lswidth")->text(), "42");
+}
+
+TEST_F(SlideEditingTest, ScreenReadersReadTheValuesTheLabelsShow) {
+    const auto spoken = [this](const char* name) {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(child<QLabel>(name));
+        return label
+                   ? label->text(QAccessible::Name) + " / " + label->text(QAccessible::Description)
+                   : QStringLiteral("<none>");
+    };
+    addSlides(3);
+    select(1);
+    EXPECT_EQ(spoken("lcount"), "2 of 3 / Slide count");
+    EXPECT_EQ(spoken("lswidth"), "42 / Slide Width:");
+    EXPECT_EQ(spoken("lhi"), "30 / Slide Height:");
+    select(2);
+    EXPECT_EQ(spoken("lcount"), "3 of 3 / Slide count");
+    EXPECT_EQ(spoken("lswidth"), "43 / Slide Width:");
+
+    designer().optionsPage()->setHotKeyStatus("PrintScreen is held by another program");
+    EXPECT_EQ(spoken("lhotkeys"), "PrintScreen is held by another program / Hot keys");
 }
 
 TEST_F(SlideEditingTest, MovingTheFirstSlideDownTwiceMakesItTheLast) {

@@ -1,7 +1,7 @@
 #include "editor/core/picture_files.h"
 
+#include "imaging/atomic_file_writer.h"
 #include "imaging/codecs/wmf.h"
-#include "presentation/core/atomic_file_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "platform/freedesktop/text_file.h"
 
+#include "imaging/atomic_file_writer.h"
 #include "imaging/codec.h"
-#include "presentation/core/atomic_file_writer.h"
 
 namespace parvello {
 

@@ -1,9 +1,9 @@
 #include "playback/web/web_show.h"
 
+#include "imaging/atomic_file_writer.h"
 #include "playback/show/show_sequence.h"
 #include "playback/web/html_text.h"
 #include "playback/web/web_show_page.h"
-#include "presentation/core/atomic_file_writer.h"
 #include "presentation/core/picture_block.h"
 
 #include <algorithm>

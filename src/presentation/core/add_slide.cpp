@@ -158,7 +158,8 @@ Status AddSlideFromView(Presentation& presentation, Picture staging,
 AddFilesReport AddSlidesFromFiles(Presentation& presentation,
                                   const std::vector<std::filesystem::path>& files,
                                   const AddSlideSettings& settings,
-                                  const std::function<void(int done, int total)>& progress) {
+                                  const std::function<void(int done, int total)>& progress,
+                                  const std::function<void()>& idle) {
     AddFilesReport report;
     const int total = static_cast<int>(files.size());
     // Each worker decodes and shrinks a whole file; with one file alone the resampler gets
@@ -188,6 +189,10 @@ AddFilesReport AddSlidesFromFiles(Presentation& presentation,
             if (progress)
                 progress(index + 1, total);
             return true;
+        },
+        [&idle] {
+            if (idle)
+                idle();
         });
     return report;
 }

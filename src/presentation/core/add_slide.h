@@ -69,9 +69,12 @@ struct AddFilesReport {
 // JPEG when the settings ask for it for all new slides, else exactly when the name ends in ".jpg"
 // (any case). A file that cannot be read is skipped and reported; the others are still added.
 // `progress` is called on the calling thread after each file with the number done so far.
+// The files are read on worker threads; while the calling thread waits for one, it calls `idle`
+// (when given) every few milliseconds, so that a window's events keep running.
 AddFilesReport AddSlidesFromFiles(Presentation& presentation,
                                   const std::vector<std::filesystem::path>& files,
                                   const AddSlideSettings& settings,
-                                  const std::function<void(int done, int total)>& progress = {});
+                                  const std::function<void(int done, int total)>& progress = {},
+                                  const std::function<void()>& idle = {});
 
 } // namespace parvello

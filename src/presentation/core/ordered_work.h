@@ -8,6 +8,7 @@
 #include "imaging/result.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace parvello {
@@ -22,13 +24,24 @@ namespace parvello {
 // The cores these machines give a job like this one; more threads only add memory in flight.
 inline constexpr int DefaultSlideWorkers = 2;
 
+// How often a calling thread that waits for a result gets its idle work done.
+inline constexpr std::chrono::milliseconds IdleInterval{15};
+
+// Stands for "nothing to do while waiting".
+struct NoIdleWork {
+    void operator()() const {}
+};
+
 // Calls produce(worker, index) for every index in 0..count-1, each on one of `workers` threads
 // (worker is 0..workers-1, for per-thread buffers), and consume(index, Result<T>&&) for each in
 // index order on the calling thread. consume returns false to stop early; the workers then
 // finish what they hold and nothing more is produced. With no worker thread available the
 // calling thread produces the results itself.
-template <typename T, typename Produce, typename Consume>
-void runInOrder(int count, int workers, Produce&& produce, Consume&& consume) {
+//
+// While the calling thread waits for a result it calls idle() every IdleInterval, without any
+// lock held: a window's thread keeps its events running there while one large file decodes.
+template <typename T, typename Produce, typename Consume, typename Idle = NoIdleWork>
+void runInOrder(int count, int workers, Produce&& produce, Consume&& consume, Idle&& idle = {}) {
     if (count <= 0)
         return;
     workers = std::clamp(workers, 0, count);
@@ -88,7 +101,16 @@ void runInOrder(int count, int workers, Produce&& produce, Consume&& consume) {
                 lock.lock();
             } else {
                 auto& slot = slots[static_cast<std::size_t>(index % window)];
-                changed.wait(lock, [&] { return slot.has_value(); });
+                if constexpr (std::is_same_v<std::decay_t<Idle>, NoIdleWork>) {
+                    changed.wait(lock, [&] { return slot.has_value(); });
+                } else {
+                    while (
+                        !changed.wait_for(lock, IdleInterval, [&] { return slot.has_value(); })) {
+                        lock.unlock();
+                        idle();
+                        lock.lock();
+                    }
+                }
                 result = std::move(slot);
                 slot.reset();
             }

@@ -1,16 +1,22 @@
 #pragma once
 
-// Keeps slide pictures out of memory: the pixels go to a private, already-unlinked temporary
-// file and only the last picture asked for stays in memory, so the program's memory does not
-// grow with the number of slides.
+// Keeps slide pictures out of memory: the pixels go to a private, already-unlinked file and only
+// the last picture asked for stays in memory, so the program's memory does not grow with the
+// number of slides. The file lives in the user's cache folder, on disk: a temporary folder is
+// often a memory file system, where the pixels would take the very memory they were to spare.
+// The space of deleted and replaced pictures is used again for new ones.
 
 #include "imaging/picture.h"
 #include "imaging/result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace parvello {
+
+// $XDG_CACHE_HOME/parvello, or ~/.cache/parvello; empty when neither can be told.
+std::filesystem::path pictureStoreFolder();
 
 class PictureStore {
 public:
@@ -38,9 +44,15 @@ public:
     // The same, decoded into a picture the caller owns (for work on several threads).
     Status load(int index, Picture& out) const;
 
+    // The folder that holds the store's file; empty before the first picture.
+    const std::filesystem::path& folder() const { return m_folder; }
+    // The length of the file: the pictures and the gaps not yet filled again.
+    std::uint64_t fileSize() const { return m_end; }
+
 private:
     struct Entry {
         std::uint64_t offset = 0;
+        std::uint64_t size = 0;
         int width = 0;
         int height = 0;
         PixelFormat format = PixelFormat::Rgb24;
@@ -49,11 +61,23 @@ private:
         std::uint64_t serial = 0; // tells cached pictures apart after a replace
     };
 
+    // A stretch of the file that no picture uses.
+    struct Gap {
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+    };
+
     Result<Entry> write(const Picture& picture);
     Status ensureFile();
+    // Where `size` bytes go: the first gap they fit in, else the end of the file.
+    std::uint64_t allocate(std::uint64_t size);
+    void release(std::uint64_t offset, std::uint64_t size);
 
     int m_fd = -1;
+    std::filesystem::path m_folder;
     std::uint64_t m_end = 0;
+    // Sorted by offset; neighbours are always merged.
+    std::vector<Gap> m_gaps;
     std::uint64_t m_nextSerial = 1;
     std::vector<Entry> m_entries;
     Picture m_cache;

@@ -48,6 +48,8 @@ public:
 
     // The largest width and the largest height over all slides (0 × 0 when empty).
     SlideSize maxSize() const;
+    // The length of the two picture stores' files together.
+    std::uint64_t storedBytes() const { return m_fullSize.fileSize() + m_thumbnails.fileSize(); }
 
 private:
     std::vector<trslide> m_slides;

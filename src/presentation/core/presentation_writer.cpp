@@ -1,6 +1,6 @@
+#include "imaging/atomic_file_writer.h"
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
-#include "presentation/core/atomic_file_writer.h"
 #include "presentation/core/label_text.h"
 #include "presentation/core/ordered_work.h"
 #include "presentation/core/picture_block.h"

@@ -17,6 +17,8 @@ std::optional<CaptureKind> kindForKey(int key) {
         return CaptureKind::FixedArea;
     case Qt::Key_F4:
         return CaptureKind::Object;
+    case Qt::Key_F5:
+        return CaptureKind::Desktop;
     default:
         return std::nullopt;
     }

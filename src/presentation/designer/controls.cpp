@@ -17,6 +17,13 @@ void nameControl(QWidget* control, const char* objectName, const QString& access
     }
 }
 
+void nameValueLabel(QLabel* label, const char* objectName, const QString& description) {
+    label->setObjectName(QString::fromLatin1(objectName));
+    QString text = description;
+    text.remove(QLatin1Char('&'));
+    label->setAccessibleDescription(text.trimmed());
+}
+
 QSpinBox* makeSpinBox(QWidget* parent, const char* objectName, const QString& caption, int minimum,
                       int maximum, int step, int value) {
     auto* spin = new QSpinBox(parent);

@@ -3,6 +3,7 @@
 #include "playback/show/show_player.h"
 #include "presentation/designer/capture_keys.h"
 #include "presentation/designer/colour_display.h"
+#include "presentation/designer/controls.h"
 #include "presentation/designer/countdown_badge.h"
 #include "presentation/designer/designer_actions.h"
 #include "presentation/designer/designer_dialogs.h"
@@ -21,6 +22,7 @@
 #include "presentation/designer/slide_mailing.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/slide_printing.h"
+#include "presentation/designer/status_label.h"
 #include "presentation/designer/thumbnail_view.h"
 #include "settings/designer_settings.h"
 #include "ui/icons.h"
@@ -54,6 +56,8 @@ namespace {
 
 // How often a handed-over presentation checks whether the designer is free to open it.
 constexpr int HandOverRetry = 200;
+// How long a note stays in the status line.
+constexpr int StatusMessageTime = 8000;
 
 } // namespace
 
@@ -119,6 +123,13 @@ void DesignerWindow::buildWindow() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     StatusBar1->addWidget(ProgressBar1);
+    lstatus = new StatusLabel(StatusBar1);
+    nameValueLabel(lstatus, "lstatus", tr("Status"));
+    StatusBar1->addWidget(lstatus);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(StatusMessageTime);
+    connect(m_statusTimer, &QTimer::timeout, lstatus, [this] { lstatus->setNote(QString()); });
     addToolBar(Qt::BottomToolBarArea, StatusBar1);
     m_progress = Progress(ProgressBar1);
 
@@ -185,8 +196,9 @@ void DesignerWindow::connectCommands() {
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
     connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
     auto* captureKeys = new CaptureKeys(this);
+    // While the list is busy the capture service refuses the request and says why.
     connect(captureKeys, &CaptureKeys::captureKeyReleased, this, [this](CaptureKind kind) {
-        if (m_captureAvailable && !isBusy())
+        if (m_captureAvailable)
             emit captureRequested(kind);
     });
 
@@ -258,18 +270,27 @@ void DesignerWindow::loadSettings() {
     m_optionsPage->spdelay->setValue(settings.captureDelay);
 
     OptionsPage* o = m_optionsPage;
-    const auto spin = [](QSpinBox* box) {
-        return WindowStorage::Value{box->objectName().toStdString() + "_Value",
-                                    [box] { return box->value(); },
-                                    [box](int value) { box->setValue(value); }};
+    const auto keepSpin = [this](QSpinBox* box) {
+        const std::string key = box->objectName().toStdString() + "_Value";
+        m_storage.addValue(
+            {key, [box] { return box->value(); }, [box](int value) { box->setValue(value); }});
+        connect(box, &QSpinBox::valueChanged, this, [this, key] { storeValue(key); });
     };
     for (QSpinBox* box : {o->spcol, o->sprow})
-        m_storage.addValue(spin(box));
+        keepSpin(box);
     m_storage.addValue({"rdfit_ItemIndex", [o] { return o->rdfit->itemIndex(); },
                         [o](int value) { o->rdfit->setItemIndex(value); }});
+    connect(o->rdfit, &RadioGroup::itemIndexChanged, this,
+            [this] { storeValue("rdfit_ItemIndex"); });
     for (QSpinBox* box : {o->spleft, o->sptop, o->spwidth, o->spheight})
-        m_storage.addValue(spin(box));
-    m_storage.addValue(spin(m_presentationPage->SpinEdit1));
+        keepSpin(box);
+    keepSpin(m_presentationPage->SpinEdit1);
+}
+
+void DesignerWindow::storeValue(const std::string& key) {
+    // A failure here is reported when the program ends and writes every value again; a message
+    // for each digit typed would help nobody.
+    (void)m_storage.store(key);
 }
 
 void DesignerWindow::saveSettings() {
@@ -333,6 +354,34 @@ void DesignerWindow::showCaptureCountdown(int secondsLeft) {
         m_countdownBadge = std::make_unique<CountdownBadge>();
     if (m_countdownBadge)
         m_countdownBadge->showSeconds(secondsLeft);
+}
+
+void DesignerWindow::showStatusMessage(const QString& text) {
+    lstatus->setNote(text);
+    m_statusTimer->start();
+}
+
+QString DesignerWindow::statusMessage() const {
+    return lstatus->text();
+}
+
+void DesignerWindow::restoreAfterCapture() {
+    showNormal();
+    raise();
+    activateWindow();
+    mv->setFocus(Qt::OtherFocusReason);
+}
+
+void DesignerWindow::setTrayAvailable(bool available) {
+    if (m_services.trayAvailable == available || m_exiting)
+        return;
+    m_services.trayAvailable = available;
+    if (available) {
+        m_tray->show();
+        return;
+    }
+    m_tray->hide();
+    show();
 }
 
 void DesignerWindow::updateCommands() {

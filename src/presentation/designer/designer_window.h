@@ -43,6 +43,7 @@ class SlideEditor;
 class SlideMailing;
 class SlidePrinting;
 class SlidePage;
+class StatusLabel;
 class ThumbnailView;
 
 struct DesignerServices {
@@ -87,6 +88,12 @@ public:
     void setCaptureAvailable(bool available);
     // Counts a delayed capture down in the notification-area hint; 0 ends the count.
     void showCaptureCountdown(int secondsLeft);
+    // A passing note in the status line beside the progress bar; it goes after a few seconds.
+    void showStatusMessage(const QString& text);
+    QString statusMessage() const;
+    // Brings the window back after a capture, with the keyboard on the slides, where the new
+    // slide is the current one.
+    void restoreAfterCapture();
     // The controls' values that shape new slides.
     AddSlideSettings addSlideSettings() const;
     // Made once and reused for every show.
@@ -103,6 +110,9 @@ public slots:
     // A second start of the designer: come to the front.
     void bringToFront();
     void hideOrShow();
+    // A notification area appeared or went away: the icon goes there when it can, and without
+    // one the window stays reachable.
+    void setTrayAvailable(bool available);
     // The exit action: asks about unsaved changes, then ends the program.
     void exitProgram();
     // The system ends the program and nobody can be asked: the window no longer refuses to
@@ -134,6 +144,8 @@ private:
     void buildWindow();
     void connectCommands();
     void loadSettings();
+    // Writes a kept control value at once, so that showing the window brings back the newest.
+    void storeValue(const std::string& key);
     void saveSettings();
     void setBackground(Colour colour);
     void updateCommands();
@@ -161,6 +173,8 @@ private:
     OptionsPage* m_optionsPage = nullptr;
     QToolBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    StatusLabel* lstatus = nullptr;
+    QTimer* m_statusTimer = nullptr;
     QTimer* Timer1 = nullptr;
     DesignerTray* m_tray = nullptr;
     // A top-level window of its own: a window manager minimises a child window with its parent.

@@ -43,8 +43,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     rdcapt->setItemIndex(3);
     page->addWidget(rdcapt);
     lhotkeys = new QLabel(this);
-    lhotkeys->setObjectName(QStringLiteral("lhotkeys"));
-    lhotkeys->setAccessibleName(tr("Hot keys"));
+    nameValueLabel(lhotkeys, "lhotkeys", tr("Hot keys"));
     lhotkeys->setWordWrap(true);
     lhotkeys->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     lhotkeys->hide();
@@ -79,7 +78,6 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
 
 void OptionsPage::setHotKeyStatus(const QString& text) {
     lhotkeys->setText(text);
-    lhotkeys->setAccessibleDescription(text);
     lhotkeys->setVisible(!text.isEmpty());
 }
 

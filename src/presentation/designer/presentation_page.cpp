@@ -17,7 +17,7 @@ PresentationPage::PresentationPage(ColourButton::ColourChooser chooser, QWidget*
     int row = 0;
 
     lcount = new QLabel(QStringLiteral("0"), this);
-    nameControl(lcount, "lcount", tr("Slide count"));
+    nameValueLabel(lcount, "lcount", tr("Slide count"));
     auto* slideCaption = new QLabel(tr("Slide "), this);
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(0);

@@ -7,7 +7,11 @@
 namespace parvello {
 
 void Progress::start(int count) {
-    m_bar->setRange(1, std::max(count, 1));
+    // One item has no steps to count; the bar then shows that work is going on.
+    if (count <= 1)
+        m_bar->setRange(0, 0);
+    else
+        m_bar->setRange(1, count);
     m_bar->setValue(1);
     QCoreApplication::processEvents();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Drives the designer's progress bar through a long operation: range 1 to n, position k for the
-// k-th item, back to 0 at the end. Each step lets the window repaint and take input.
+// k-th item, back to 0 at the end; a single item shows the bar busy instead. Each step lets the
+// window repaint and take input.
 
 class QProgressBar;
 

@@ -78,8 +78,9 @@ QString QtDesignerDialogs::presentationToOpen(QWidget* parent, const QString& fo
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(openFilters());
-    // Presentation files are what most users keep, so their filter comes up first.
-    dialog.selectNameFilter(openFilters().at(1));
+    // Presentation files are what most users keep, so their filter comes up first. The dialog
+    // keeps its filters with runs of blanks folded, so the choice names its own copy.
+    dialog.selectNameFilter(dialog.nameFilters().at(1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -92,7 +93,7 @@ QString QtDesignerDialogs::presentationToSave(QWidget* parent, const QString& fo
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(saveFilters());
-    const QString initial = saveFilters().at(1);
+    const QString initial = dialog.nameFilters().at(1);
     dialog.selectNameFilter(initial);
     dialog.setDefaultSuffix(suffixOfFilter(initial));
     QObject::connect(

@@ -8,6 +8,13 @@
 
 namespace parvello {
 
+namespace {
+
+// The longest the events may take in one turn while a file is read.
+constexpr int IdleEventTime = 10;
+
+} // namespace
+
 SlideAdding::SlideAdding(SlideListModel& model, std::function<AddSlideSettings()> settings,
                          LongOperations& operations, Progress& progress, QObject* parent)
     : QObject(parent), m_model(model), m_settings(std::move(settings)), m_operations(operations),
@@ -25,11 +32,16 @@ AddFilesReport SlideAdding::addFiles(const QStringList& files) {
     ProgressScope resetProgress(m_progress);
     m_progress.start(int(paths.size()));
     // The settings of the moment the run starts apply to all its files.
-    return AddSlidesFromFiles(m_model.presentation(), paths, m_settings(), [this](int done, int) {
-        if (m_model.takeAppended() > 0)
-            emit slideAdded(m_model.count() - 1);
-        m_progress.step(done);
-    });
+    // The files are read on worker threads; meanwhile the window repaints and takes input, and
+    // the list-changing commands stay off until the operation ends.
+    return AddSlidesFromFiles(
+        m_model.presentation(), paths, m_settings(),
+        [this](int done, int) {
+            if (m_model.takeAppended() > 0)
+                emit slideAdded(m_model.count() - 1);
+            m_progress.step(done);
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::AllEvents, IdleEventTime); });
 }
 
 Status SlideAdding::addPicture(Picture picture) {

@@ -1,9 +1,9 @@
 #include "presentation/designer/slide_editing.h"
 
-#include "ui/picture_image.h"
 #include "presentation/designer/slide_list_model.h"
 #include "presentation/designer/slide_page.h"
 #include "presentation/designer/thumbnail_view.h"
+#include "ui/picture_image.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +29,10 @@ SlideEditing::SlideEditing(SlideListModel& model, ThumbnailView* view, SlidePage
     connect(page, &SlidePage::labelEdited, this, [this](const QString& text) {
         const std::string label = text.toStdString();
         editCurrent([&label](trslide& s) { s.label = label; });
+    });
+    connect(&model, &SlideListModel::countChanged, this, [this](int count) {
+        if (count == 0)
+            m_page->showNoSlide();
     });
     connect(page, &SlidePage::integerRejected, this,
             [reject = std::move(reject)](const QString& text) {
@@ -73,10 +77,12 @@ void SlideEditing::deleteSelected() {
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         m_model.remove(*it);
     const int lowest = rows.first();
-    if (lowest < m_model.count())
+    if (lowest < m_model.count()) {
         selectSlide(lowest);
-    else
+    } else {
         m_view->selectOnly(-1);
+        m_page->showNoSlide();
+    }
     showCount();
 }
 

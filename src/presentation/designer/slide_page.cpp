@@ -18,11 +18,11 @@ SlidePage::SlidePage(QWidget* parent) : QWidget(parent) {
     int row = 0;
 
     lswidth = new QLabel(this);
-    nameControl(lswidth, "lswidth", tr("Slide Width:"));
+    nameValueLabel(lswidth, "lswidth", tr("Slide Width:"));
     grid->addWidget(new QLabel(tr("Slide Width:"), this), row, 0);
     grid->addWidget(lswidth, row++, 1);
     lhi = new QLabel(this);
-    nameControl(lhi, "lhi", tr("Slide Height:"));
+    nameValueLabel(lhi, "lhi", tr("Slide Height:"));
     grid->addWidget(new QLabel(tr("Slide Height:"), this), row, 0);
     grid->addWidget(lhi, row++, 1);
 
@@ -62,6 +62,7 @@ SlidePage::SlidePage(QWidget* parent) : QWidget(parent) {
     connectInteger(Edit2, &SlidePage::topEdited);
     connectInteger(Edit3, &SlidePage::durationEdited);
     connect(Edit4, &QLineEdit::textEdited, this, &SlidePage::labelEdited);
+    showNoSlide();
 }
 
 void SlidePage::connectInteger(QLineEdit* edit, void (SlidePage::*signal)(std::int32_t)) {
@@ -86,8 +87,28 @@ bool SlidePage::parseInteger(const QString& text, std::int32_t& value) {
     return true;
 }
 
+void SlidePage::setControlsEnabled(bool enabled) {
+    for (QWidget* control : {static_cast<QWidget*>(cbxjpg), static_cast<QWidget*>(Edit1),
+                             static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+                             static_cast<QWidget*>(Edit4), static_cast<QWidget*>(CheckBox1)})
+        control->setEnabled(enabled);
+}
+
+void SlidePage::showNoSlide() {
+    m_filling = true;
+    for (QLabel* value : {lswidth, lhi})
+        value->clear();
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4})
+        edit->clear();
+    cbxjpg->setChecked(false);
+    CheckBox1->setChecked(false);
+    setControlsEnabled(false);
+    m_filling = false;
+}
+
 void SlidePage::showSlide(const trslide& slide) {
     m_filling = true;
+    setControlsEnabled(true);
     lswidth->setText(QString::number(slide.width));
     lhi->setText(QString::number(slide.height));
     Edit1->setText(QString::number(slide.left));

@@ -22,6 +22,9 @@ public:
 
     // ShowSlideProperties.
     void showSlide(const trslide& slide);
+    // Without a current slide there is nothing to show or change: the fields empty and the
+    // controls off, so that nothing typed looks as if it went somewhere.
+    void showNoSlide();
 
     // A whole decimal number with an optional sign that fits 32 bits; anything else (also an
     // empty text) is not one.
@@ -47,6 +50,7 @@ signals:
 
 private:
     void connectInteger(QLineEdit* edit, void (SlidePage::*signal)(std::int32_t));
+    void setControlsEnabled(bool enabled);
 
     bool m_filling = false;
 };

@@ -57,7 +57,7 @@ TEST_F(CaptureCommandsTest, WaitsAndAddEntryOfEachKind) {
         {CaptureKind::Object,
          false,
          {"wait 500", "grab 0,0 64x48", "object overlay 0,0 64x48", "wait 500", "window at 0,0",
-          "add bitmap 8x9"}},
+          "grab 1,2 8x9", "add bitmap 8x9"}},
         {CaptureKind::ActiveWindow, false, {"grab 4,6 20x10", "add view 20x10"}},
         {CaptureKind::ActiveWindow,
          true,
@@ -153,19 +153,20 @@ TEST_F(CaptureCommandsTest, CancelledOverlayAddsNothingAndRestores) {
     EXPECT_TRUE(designer.slides.empty());
 }
 
-TEST_F(CaptureCommandsTest, ObjectPixelsAreTheScreenAsItWasWhenTheOverlayOpened) {
+TEST_F(CaptureCommandsTest, ObjectPixelsComeFromTheLiveScreenAfterTheOverlayIsGone) {
     grabber.windowUnderPointer = ScreenArea{50, 40, 30, 20}; // partly off the screen
     grabber.pointer = {55, 45};
     commands.run(CaptureKind::Object);
     scheduler.runAll();
-    const Picture frozen = grabber.screen;
-    EXPECT_EQ(overlays.objectFrozen, frozen);
-    grabber.screen.fill({9, 9, 9}); // the programs beneath repaint meanwhile
+    EXPECT_EQ(overlays.objectFrozen, grabber.screen) << "the overlay shows the frozen screen";
+    grabber.screen = patterned(64, 48, 7); // the window beneath repaints meanwhile
     overlays.endObject(true);
+    log.clear();
     scheduler.runAll();
     ASSERT_EQ(designer.slides.size(), 1u);
-    EXPECT_EQ(designer.slides[0], cropPicture(frozen, {50, 40, 14, 8}));
-    EXPECT_NE(std::find(log.begin(), log.end(), "window at 55,45"), log.end());
+    EXPECT_EQ(designer.slides[0], cropPicture(grabber.screen, {50, 40, 14, 8}));
+    EXPECT_EQ(designer.slides[0].pixel(0, 0).b, 7);
+    EXPECT_EQ(log, (Log{"window at 55,45", "grab 50,40 30x20", "add bitmap 14x8"}));
 }
 
 TEST_F(CaptureCommandsTest, NothingUnderThePointerOrNoActiveWindowAddsNothing) {
@@ -208,7 +209,8 @@ TEST_F(CaptureCommandsTest, NothingStartsWhileTheEditorHoldsASlide) {
                              CaptureKind::ActiveWindow, CaptureKind::Desktop})
         EXPECT_EQ(commands.run(kind), Start::SlideListLocked);
     EXPECT_EQ(commands.hotKey(PrintScreenHotKey), Start::SlideListLocked);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, Log(6, std::string("status ") + CaptureCommands::LockedMessage))
+        << "each refused request says why in the status line, and nothing else happens";
     EXPECT_FALSE(commands.isBusy());
 }
 

@@ -122,6 +122,10 @@ void FakeDesigner::showCaptureError(const std::string& message) {
     m_log.push_back("error " + message);
 }
 
+void FakeDesigner::showCaptureStatus(const std::string& message) {
+    m_log.push_back("status " + message);
+}
+
 void FakeOverlays::showAreaOverlay(Picture frozenScreen, bool captureAtOnce,
                                    const SelectionRect& preset,
                                    std::function<void(AreaOverlayResult)> done) {

@@ -73,6 +73,7 @@ public:
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;
     void showCaptureError(const std::string& message) override;
+    void showCaptureStatus(const std::string& message) override;
 
     bool visible = false;
     bool slideListLocked = false;

@@ -1,8 +1,8 @@
 // parvello-tool as its users run it: a separate process with files and an exit status.
 
-#include "settings/version.h"
 #include "damaged_files.h"
 #include "presentation/core/presentation_file.h"
+#include "settings/version.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -121,9 +121,9 @@ TEST_F(Tool, MakeOptionsChangeWhatTheDesignerSettingsChange) {
 }
 
 TEST_F(Tool, MakeWritesAWebShowForHtmlNames) {
-    const ToolRun made = run({"make", (dir / "show.html").string(), "--duration", "30",
-                              picture("a.png", fewColours(50, 40)),
-                              picture("b.jpg", photoLike(64, 48))});
+    const ToolRun made =
+        run({"make", (dir / "show.html").string(), "--duration", "30",
+             picture("a.png", fewColours(50, 40)), picture("b.jpg", photoLike(64, 48))});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string html = readText(dir / "show.html");
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
@@ -149,6 +149,37 @@ TEST_F(Tool, MakeRefusesBadArguments) {
         EXPECT_NE(result.err, "") << args[2];
         EXPECT_FALSE(std::filesystem::exists(dir / "x.pvs"));
     }
+}
+
+TEST_F(Tool, MakeNeverWritesOverAPictureOrToAnUnknownKindOfFile) {
+    const std::string shot = picture("shot.jpg", photoLike(64, 48));
+    const std::string other = picture("a.png", fewColours(10, 10));
+    std::filesystem::create_hard_link(shot, dir / "hard.pvs");
+    std::filesystem::create_symlink(shot, dir / "link.pvs");
+    std::filesystem::create_directory(dir / "sub");
+    const std::string before = readText(shot);
+    const std::vector<std::vector<std::string>> refused = {
+        {"make", shot, other},
+        {"make", other, shot},
+        {"make", (dir / "notes.txt").string(), shot},
+        {"make", (dir / "noextension").string(), shot},
+        {"make", (dir / "hard.pvs").string(), other, shot},
+        {"make", (dir / "link.pvs").string(), shot},
+        {"make", (dir / "sub" / ".." / "link.pvs").string(), other, shot},
+    };
+    for (const auto& args : refused) {
+        const ToolRun result = run(args);
+        EXPECT_EQ(result.status, 1) << args[1];
+        EXPECT_NE(result.err.find(args[1]), std::string::npos) << result.err;
+        EXPECT_EQ(readText(shot), before) << args[1];
+        EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "noextension"));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pvs"));
+
+    const ToolRun upper = run({"make", (dir / "SHOW.PVS").string(), shot});
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    EXPECT_EQ(indexOf("SHOW.PVS").count, 1);
 }
 
 TEST_F(Tool, MakeSavesWhatItCanAndReportsSkippedFiles) {

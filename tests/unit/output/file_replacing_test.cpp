@@ -1,0 +1,228 @@
+// Saving over a file changes its content and nothing else, whichever output writes it.
+
+#include "imaging/atomic_file_writer.h"
+#include "output/pdf_brochure.h"
+#include "playback/web/web_show.h"
+#include "presentation/core/add_slide.h"
+#include "presentation/core/presentation_file.h"
+#include "settings/ini_file.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// Names in a folder that the writer could have left behind.
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("."))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Sets the file-creation mask for one test.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+Presentation twoSlides() {
+    Presentation presentation;
+    AddSlideSettings settings;
+    for (std::uint8_t seed : {40, 200}) {
+        Picture picture(32, 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x)
+                picture.setPixel(x, y, {seed, std::uint8_t(x * 8), std::uint8_t(y * 10)});
+        EXPECT_TRUE(AddSlideFromView(presentation, std::move(picture), settings).ok());
+    }
+    return presentation;
+}
+
+struct Output {
+    const char* name;
+    const char* file;
+    std::function<Status(const fs::path&)> write;
+};
+
+std::vector<Output> everyOutput() {
+    return {
+        {"presentation", "show.pvs",
+         [](const fs::path& path) {
+             Presentation presentation = twoSlides();
+             return SavePresentationFile(presentation, path, {});
+         }},
+        {"web show", "show.html",
+         [](const fs::path& path) { return WriteWebShow(twoSlides(), path, {}); }},
+        {"PDF brochure", "show.pdf",
+         [](const fs::path& path) {
+             Presentation presentation = twoSlides();
+             return WritePdfBrochure(presentation, path, {});
+         }},
+        {"picture", "slide.png",
+         [](const fs::path& path) { return writePictureFile(path, Picture(5, 4)); }},
+        {"settings", "parvello.ini",
+         [](const fs::path& path) {
+             IniFile settings(path);
+             return settings.writeString("Presentation", "Duration", "250");
+         }},
+    };
+}
+
+class FileReplacing : public testing::Test {
+protected:
+    test::TempDir dir;
+};
+
+TEST_F(FileReplacing, EveryOutputKeepsTheModeOfTheFileItReplaces) {
+    for (const Output& output : everyOutput()) {
+        const fs::path path = dir / output.file;
+        writeText(path, "old content\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        const Status written = output.write(path);
+        ASSERT_TRUE(written.ok()) << output.name << ": " << written.error().message;
+        EXPECT_NE(readText(path), "old content\n") << output.name;
+        EXPECT_EQ(modeOf(path), 0600u) << output.name << " made a private file readable";
+        EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{}) << output.name;
+    }
+}
+
+TEST_F(FileReplacing, EveryOutputWritesThroughASymbolicLink) {
+    fs::create_directory(dir / "kept");
+    fs::create_directory(dir / "links");
+    for (const Output& output : everyOutput()) {
+        const fs::path real = dir / "kept" / output.file;
+        const fs::path link = dir / "links" / output.file;
+        writeText(real, "old content\n");
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+        fs::create_symlink(fs::path("..") / "kept" / output.file, link);
+
+        const Status written = output.write(link);
+        ASSERT_TRUE(written.ok()) << output.name << ": " << written.error().message;
+        EXPECT_TRUE(fs::is_symlink(link)) << output.name << " replaced the link by a file";
+        EXPECT_NE(readText(real), "old content\n") << output.name;
+        EXPECT_EQ(modeOf(real), 0640u) << output.name;
+        EXPECT_EQ(leftovers(dir / "links"), std::vector<std::string>{}) << output.name;
+        EXPECT_EQ(leftovers(dir / "kept"), std::vector<std::string>{}) << output.name;
+    }
+}
+
+TEST_F(FileReplacing, AReplacedFileKeepsItsOwnerWhereTheWriterMayGiveIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a file to someone else";
+    for (const Output& output : everyOutput()) {
+        const fs::path path = dir / output.file;
+        writeText(path, "old content\n");
+        ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const Status written = output.write(path);
+        ASSERT_TRUE(written.ok()) << output.name << ": " << written.error().message;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 4321u) << output.name;
+        EXPECT_EQ(info.st_gid, 4322u) << output.name;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << output.name;
+    }
+}
+
+TEST_F(FileReplacing, ANewFileGetsTheModeOfItsKind) {
+    const Umask mask(027);
+    const struct {
+        const char* file;
+        FileMode mode;
+        mode_t expected;
+    } cases[] = {
+        {"plain", FileMode::Regular, 0640},
+        {"program", FileMode::Executable, 0750},
+        {"settings", FileMode::Private, 0600},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(AtomicFileWriter::writeFile(dir / c.file, bytesOf("x"), c.mode).ok());
+        EXPECT_EQ(modeOf(dir / c.file), c.expected) << c.file;
+    }
+}
+
+TEST_F(FileReplacing, AProgramSavedOverAFileRunsForWhoeverCouldReadIt) {
+    writeText(dir / "show.exe", "old");
+    ASSERT_EQ(::chmod((dir / "show.exe").c_str(), 0640), 0);
+    ASSERT_TRUE(
+        AtomicFileWriter::writeFile(dir / "show.exe", bytesOf("new"), FileMode::Executable).ok());
+    EXPECT_EQ(modeOf(dir / "show.exe"), 0750u);
+}
+
+TEST_F(FileReplacing, LinksAreFollowedToTheEndEvenWhenNothingIsThereYet) {
+    fs::create_directory(dir / "elsewhere");
+    fs::create_symlink(dir / "elsewhere" / "target.pvs", dir / "dangling.pvs");
+    fs::create_symlink("dangling.pvs", dir / "chain.pvs");
+    ASSERT_TRUE(AtomicFileWriter::writeFile(dir / "chain.pvs", bytesOf("through")).ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.pvs"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.pvs"));
+    EXPECT_EQ(readText(dir / "elsewhere" / "target.pvs"), "through");
+
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    const Status looped = AtomicFileWriter::writeFile(dir / "loop-a", bytesOf("x"));
+    ASSERT_FALSE(looped.ok());
+    EXPECT_NE(looped.error().message.find("loop-a"), std::string::npos);
+}
+
+TEST_F(FileReplacing, WhatIsNotARegularFileIsLeftAlone) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.pvs").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.pvs");
+    for (const char* name : {"pipe.pvs", "folder.pvs"}) {
+        const Status written = AtomicFileWriter::writeFile(dir / name, bytesOf("x"));
+        ASSERT_FALSE(written.ok()) << name;
+        EXPECT_NE(written.error().message.find("not a regular file"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.pvs"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.pvs"));
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(FileReplacing, AnAbandonedWriteKeepsTheOldFile) {
+    writeText(dir / "show.pvs", "old");
+    {
+        auto writer = AtomicFileWriter::create(dir / "show.pvs");
+        ASSERT_TRUE(writer.ok());
+        ASSERT_TRUE(writer->write(bytesOf("half")).ok());
+    }
+    EXPECT_EQ(readText(dir / "show.pvs"), "old");
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace parvello
