@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +47,26 @@ PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseMode(MouseMode::Select);
+    m_smoothing = new QTimer(this);
+    m_smoothing->setSingleShot(true);
+    m_smoothing->setInterval(250);
+    connect(m_smoothing, &QTimer::timeout, this, [this] {
+        m_smoothingDue = false;
+        viewport()->update();
+    });
+    connect(this, &PictureView::viewChanged, this, [this] {
+        if (!m_delayZoomFilter)
+            return;
+        m_smoothingDue = true;
+        m_smoothing->start();
+    });
+}
+
+void PictureView::setZoomFilter(ResampleFilter filter, bool delayed) {
+    m_zoomFilter = filter;
+    m_delayZoomFilter = delayed;
+    m_smoothingDue = false;
+    viewport()->update();
 }
 
 void PictureView::setPicture(const Picture* picture) {
@@ -204,7 +225,9 @@ void PictureView::paintEvent(QPaintEvent* event) {
         const double factor = 100.0 / m_zoom * scale;
         const QRectF from((target.x() - whole.x()) * factor, (target.y() - whole.y()) * factor,
                           target.width() * factor, target.height() * factor);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom != 100);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              m_zoom != 100 && m_zoomFilter != ResampleFilter::None &&
+                                  !m_smoothingDue);
         painter.drawImage(QRectF(target), source, from);
     }
     if (m_selection && m_selectionVisible) {
