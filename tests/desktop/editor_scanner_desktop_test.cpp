@@ -113,5 +113,19 @@ TEST_F(EditorScannerDesktopTest, AcquireWithoutAScannerSaysSo) {
                                    "editor-no-scanner.png"));
 }
 
+TEST_F(EditorScannerDesktopTest, ColorAdjustOpensThePreviewsDialog) {
+    const unsigned long editor = startEditor();
+    ASSERT_NE(editor, 0u);
+    // "Color &Adjust..." is the first item of "&Image".
+    pressKeys(desktop, editor, {"alt+i", "Return"});
+    const unsigned long previews = desktop.waitForWindow("^Previews$", 15s);
+    ASSERT_NE(previews, 0u) << "no effect dialog";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(
+        desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "editor-previews.png"));
+    pressKeys(desktop, previews, {"Escape"});
+    EXPECT_TRUE(waitUntil([&] { return desktop.waitForWindow("^Previews$", 100ms) == 0; }, 5s));
+}
+
 } // namespace
 } // namespace parvello::test

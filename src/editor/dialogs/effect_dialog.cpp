@@ -149,7 +149,10 @@ EffectDialog::EffectDialog(QWidget* parent)
 
     for (int bit = 1; bit <= 12; ++bit) {
         const auto page = static_cast<EffectPage>(bit);
-        m_pages.emplace_back(page, makePage(page));
+        QWidget* widget = makePage(page);
+        // Shown only as a tab of the commands that ask for it.
+        widget->hide();
+        m_pages.emplace_back(page, widget);
     }
 }
 
@@ -450,8 +453,10 @@ void EffectDialog::prepare(Picture source, std::uint16_t pages) {
     m_choice.fft.regions.clear();
     spectrum->clearRegions();
     spectrum->setSpectrum(Picture());
-    while (PageControl->count() > 0)
+    while (PageControl->count() > 0) {
+        PageControl->widget(0)->hide();
         PageControl->removeTab(0);
+    }
     for (const EffectPage page : effectPagesOf(pages))
         for (const auto& [kind, widget] : m_pages)
             if (kind == page)
