@@ -376,7 +376,7 @@ bool EditorWindow::confirmDiscard() {
 void EditorWindow::closeEvent(QCloseEvent* event) {
     // The window manager's close request still arrives while a file is read or written; the
     // picture under that work must stay.
-    if (m_working) {
+    if (m_working || m_imageCommands->isWorking()) {
         event->ignore();
         return;
     }

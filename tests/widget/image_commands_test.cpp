@@ -1,12 +1,14 @@
 // The editor's picture commands run through their menu items and buttons, with their dialogs
 // answered as a user would, on Qt's offscreen platform.
 
+#include "editor/commands/effect_choice.h"
 #include "editor/commands/image_commands.h"
 #include "editor/dialogs/convert_bw_dialog.h"
 #include "editor/dialogs/effect_dialog.h"
 #include "editor/dialogs/hidden_text_dialog.h"
 #include "editor/dialogs/resize_dialog.h"
 #include "editor/dialogs/rotate_dialog.h"
+#include "editor/dialogs/spectrum_view.h"
 #include "editor/dialogs/zoom_properties_dialog.h"
 #include "editor/editor_window.h"
 #include "editor/picture_view.h"
@@ -417,6 +419,59 @@ TEST_F(ImageCommandsTest, EffectDialogShowsTheCommandsPagesAndPreviewsOffTheWind
         click(dialog, "Cancel");
     });
     action("Effects1")->trigger();
+    EXPECT_FALSE(window->document().canUndo());
+}
+
+TEST(EffectChoiceTest, EveryPageRunsItsOwnEffect) {
+    const Picture start = gradient(32, 24);
+    EffectChoice choice;
+    choice.contrast = {50, 0};
+    choice.hsv = {90, 0, 0};
+    choice.hsl = {0, 0, 30};
+    choice.rgb = {0, 0, 60};
+    choice.equalization = {40, 200};
+    choice.fft = {{{0, 0, 32, 10}}, FftRegionMode::Remove};
+    choice.userFilter = {{0, 0, 0, 0, 2, 0, 0, 0, 0}, 1, 0};
+    choice.lens = {-1, -1, 10, 3.0};
+    choice.wave = {4, 10, 0, false};
+    choice.morph = {MorphOperation::Dilate, 3};
+    choice.rotate = {90, true};
+    std::vector<Picture> results;
+    for (int bit = 1; bit <= 12; ++bit) {
+        choice.page = static_cast<EffectPage>(bit);
+        FftFilter fft;
+        auto done = runEffect(choice, start, fft);
+        ASSERT_TRUE(done.ok()) << bit;
+        EXPECT_NE(*done, start) << "page " << bit << " left the picture alone";
+        if (choice.page == EffectPage::Rotate) {
+            EXPECT_EQ(done->width(), 24);
+        } else {
+            EXPECT_EQ(done->width(), 32) << bit;
+        }
+        for (const Picture& other : results)
+            EXPECT_NE(*done, other) << "page " << bit << " repeats another page's effect";
+        results.push_back(std::move(*done));
+    }
+}
+
+TEST_F(ImageCommandsTest, FftRegionsAreChosenFromTheKeyboard) {
+    load(gradient(64, 48));
+    whenDialogShows([](QWidget* dialog) {
+        auto* effects = static_cast<EffectDialog*>(dialog);
+        effects->showPage(EffectPage::Fft);
+        ASSERT_TRUE(QTest::qWaitFor([effects] { return !effects->previewPending(); }, 5000));
+        EXPECT_EQ(effects->preview(), effects->source()) << "no region, no change";
+        effects->spectrum->setFocus();
+        // The frame starts on the lowest frequencies; removing them darkens the picture.
+        QTest::keyClick(effects->spectrum, Qt::Key_Return);
+        EXPECT_EQ(effects->spectrum->regions().size(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor([effects] { return !effects->previewPending(); }, 5000));
+        EXPECT_NE(effects->preview(), effects->source());
+        QTest::keyClick(effects->spectrum, Qt::Key_Delete);
+        EXPECT_TRUE(effects->spectrum->regions().empty());
+        click(dialog, "Cancel");
+    });
+    action("ColorAdjust1")->trigger();
     EXPECT_FALSE(window->document().canUndo());
 }
 

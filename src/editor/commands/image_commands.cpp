@@ -92,6 +92,7 @@ bool ImageCommands::change(Progress progress, std::function<Result<bool>(Picture
         runPictureWork(m_context.progress,
                        progress == Progress::Reset ? ProgressAfter::Reset : ProgressAfter::Keep,
                        [&work, &copy] { return work(copy); });
+    m_working = false;
     if (!changed) {
         m_context.dialogs.error(m_context.window, text(changed.error()));
         return false;
@@ -308,7 +309,9 @@ void ImageCommands::Selectscanner1Click() {
         m_context.dialogs.information(m_context.window, QString::fromUtf8(NoScannerMessage.data()));
         return;
     }
+    m_working = true;
     auto devices = findScanners(*m_context.scanner, m_context.window);
+    m_working = false;
     if (!devices) {
         m_context.dialogs.information(m_context.window, text(devices.error()));
         return;

@@ -51,6 +51,8 @@ public:
     ~ImageCommands() override;
 
     void connectTo(EditorActions& actions);
+    // A command's operation is running; the picture must stay while it does.
+    bool isWorking() const { return m_working; }
 
     void ColorAdjust1Click();
     void Effects1Click();
@@ -101,6 +103,7 @@ private:
     ZoomPropertiesDialog* m_zoom;
     HiddenTextDialog* m_hiddenText;
     EffectDialog* m_effects;
+    bool m_working = false;
 };
 
 } // namespace parvello

@@ -2,6 +2,7 @@
 
 #include "ui/picture_image.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -14,10 +15,16 @@ SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent) {
     setAccessibleName(tr("Spectrum"));
     setMinimumSize(128, 96);
     setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(tr("Arrow keys move a frame, Shift with arrow keys sizes it, Return "
+                                "adds it as a region, Delete removes the last region."));
 }
 
 void SpectrumView::setSpectrum(const Picture& spectrum) {
     m_image = toQImage(spectrum);
+    // The keyboard's frame starts as a small square in the middle, on the lowest frequencies.
+    const int side = std::max(1, std::min(m_image.width(), m_image.height()) / 8);
+    m_keyFrame = {(m_image.width() - side) / 2, (m_image.height() - side) / 2, side, side};
     update();
 }
 
@@ -82,6 +89,67 @@ void SpectrumView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
         painter.drawRect(QRectF(m_from, m_to).normalized());
     }
+    if (hasFocus() && !m_keyFrame.isEmpty()) {
+        painter.setPen(QPen(Qt::cyan, 1, Qt::DashLine));
+        painter.drawRect(QRectF(shown.x() + m_keyFrame.x * sx, shown.y() + m_keyFrame.y * sy,
+                                m_keyFrame.width * sx, m_keyFrame.height * sy));
+    }
+}
+
+void SpectrumView::keyPressEvent(QKeyEvent* event) {
+    if (m_image.isNull())
+        return QWidget::keyPressEvent(event);
+    const int step = std::max(1, std::min(m_image.width(), m_image.height()) / 32);
+    int dx = 0;
+    int dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = -step;
+        break;
+    case Qt::Key_Down:
+        dy = step;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        addRegion(m_keyFrame);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (!m_regions.empty()) {
+            m_regions.pop_back();
+            update();
+            emit regionsChanged();
+        }
+        return;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    PixelArea& f = m_keyFrame;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        f.width = std::clamp(f.width + dx, 1, m_image.width() - f.x);
+        f.height = std::clamp(f.height + dy, 1, m_image.height() - f.y);
+    } else {
+        f.x = std::clamp(f.x + dx, 0, m_image.width() - f.width);
+        f.y = std::clamp(f.y + dy, 0, m_image.height() - f.height);
+    }
+    update();
+}
+
+void SpectrumView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SpectrumView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SpectrumView::mousePressEvent(QMouseEvent* event) {

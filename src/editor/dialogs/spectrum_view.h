@@ -1,7 +1,8 @@
 #pragma once
 
 // The FFT page's spectrum: shown scaled to fit, with the regions the user drags on it drawn as
-// frames. Regions are kept in spectrum (picture) pixels.
+// frames. Regions are kept in spectrum (picture) pixels. From the keyboard, the arrow keys move a
+// frame (with Shift they size it), Return adds it as a region and Delete takes the last one back.
 
 #include "imaging/ops/pixel_area.h"
 #include "imaging/picture.h"
@@ -32,6 +33,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRectF pictureRect() const;
@@ -43,6 +47,7 @@ private:
     bool m_dragging = false;
     QPointF m_from;
     QPointF m_to;
+    PixelArea m_keyFrame;
 };
 
 } // namespace parvello
