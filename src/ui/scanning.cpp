@@ -53,7 +53,8 @@ Result<Picture> scanWithProgress(Scanner& scanner, const std::string& device, QW
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    dialog.setMinimumDuration(0);
+    // A quick scan finishes without the dialog flashing up.
+    dialog.setMinimumDuration(500);
     dialog.setValue(0);
 
     std::atomic<bool> cancelled{false};
