@@ -41,6 +41,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace parvello::test {
 namespace {
@@ -71,6 +72,7 @@ public:
     Result<Picture> acquire(const std::string& device, const ScanOptions&,
                             const ScanProgress& progress) override {
         devicesAsked.push_back(device);
+        std::this_thread::sleep_for(delay);
         if (!available)
             return Error{std::string(NoScannerMessage)};
         if (!progress(50, 100))
@@ -78,6 +80,7 @@ public:
         return solid(64, 48, {10, 20, 30});
     }
     bool available = true;
+    std::chrono::milliseconds delay{0};
     std::vector<std::string> devicesAsked;
 };
 
@@ -514,6 +517,20 @@ TEST_F(ImageCommandsTest, AcquireScansFromTheChosenScanner) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0], "No scanner is available");
     EXPECT_EQ(picture().width(), 64);
+}
+
+TEST_F(ImageCommandsTest, TheWindowKeepsRunningWhileASlowScannerIsAskedAndDoesNotAnswer) {
+    load(gradient(10, 10));
+    scanner.available = false;
+    scanner.delay = std::chrono::milliseconds(600);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(20);
+    action("Acquire1")->trigger();
+    EXPECT_GE(ticks, 10) << "the interface thread was blocked";
+    EXPECT_EQ(dialogs.messages, QStringList{"No scanner is available"});
+    EXPECT_EQ(picture(), gradient(10, 10));
 }
 
 } // namespace
