@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -74,11 +75,14 @@ int main(int argc, char** argv) {
                 dialog.showPage(other);
                 if (!QTest::qWaitFor([&] { return !dialog.previewPending(); }, 20000))
                     return 1;
+                // Timed to the moment the preview is on screen, not to a polling interval.
+                QEventLoop loop;
+                QObject::connect(&dialog, &EffectDialog::previewShown, &loop, &QEventLoop::quit);
                 QElapsedTimer timer;
                 timer.start();
                 dialog.showPage(page);
-                if (!QTest::qWaitFor([&] { return !dialog.previewPending(); }, 20000))
-                    return 1;
+                if (dialog.previewPending())
+                    loop.exec();
                 trip = std::min(trip, static_cast<double>(timer.nsecsElapsed()) / 1e6);
             }
             std::printf("  %-14s %12.1f %12.1f %8.2f\n",

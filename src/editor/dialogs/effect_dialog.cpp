@@ -2,7 +2,7 @@
 
 #include "editor/dialogs/preview_worker.h"
 #include "editor/dialogs/spectrum_view.h"
-#include "ui/picture_image.h"
+#include "ui/picture_view_image.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -461,9 +461,9 @@ void EffectDialog::prepare(Picture source, std::uint16_t pages) {
         for (const auto& [kind, widget] : m_pages)
             if (kind == page)
                 PageControl->addTab(widget, pageTitle(kind));
-    m_sourceLabel->setPixmap(QPixmap::fromImage(toQImage(*m_source)));
+    m_sourceLabel->setPixmap(QPixmap::fromImage(imageView(*m_source)));
     m_sourceLabel->adjustSize();
-    m_previewLabel->setPixmap(QPixmap::fromImage(toQImage(*m_source)));
+    m_previewLabel->setPixmap(QPixmap::fromImage(imageView(*m_source)));
     m_previewLabel->adjustSize();
     m_preview = *m_source;
     lockPreview->setChecked(true);
@@ -515,7 +515,7 @@ void EffectDialog::previewFinished(const PreviewResult& result) {
     }
     m_status->clear();
     m_preview = result.picture;
-    m_previewLabel->setPixmap(QPixmap::fromImage(toQImage(m_preview)));
+    m_previewLabel->setPixmap(QPixmap::fromImage(imageView(m_preview)));
     m_previewLabel->adjustSize();
     if (lockPreview->isChecked())
         syncScroll(m_sourceArea, m_previewArea);
