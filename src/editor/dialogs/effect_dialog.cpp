@@ -86,8 +86,6 @@ EffectDialog::EffectDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Previews"));
     setWindowTitle(tr("Previews"));
-    m_worker = new PreviewWorker(this);
-    connect(m_worker, &PreviewWorker::finished, this, &EffectDialog::previewFinished);
 
     m_sourceArea = pictureArea(this, m_sourceLabel, tr("Source"));
     m_previewArea = pictureArea(this, m_previewLabel, tr("Preview"));
@@ -448,6 +446,12 @@ QWidget* EffectDialog::rotatePage() {
 }
 
 void EffectDialog::prepare(Picture source, std::uint16_t pages) {
+    // The preview thread starts with the first use, so a program that never opens the dialog
+    // keeps no idle thread for it.
+    if (!m_worker) {
+        m_worker = new PreviewWorker(this);
+        connect(m_worker, &PreviewWorker::finished, this, &EffectDialog::previewFinished);
+    }
     m_preparing = true;
     m_source = std::make_shared<const Picture>(std::move(source));
     m_choice.fft.regions.clear();
@@ -496,7 +500,7 @@ EffectChoice EffectDialog::choice() const {
 }
 
 void EffectDialog::requestPreview() {
-    if (m_preparing || !m_source || PageControl->count() == 0)
+    if (m_preparing || !m_worker || !m_source || PageControl->count() == 0)
         return;
     m_lastRequest = m_worker->request(m_source, choice());
     m_status->setText(tr("Computing the preview..."));
