@@ -2,6 +2,7 @@
 
 #include "editor/core/zoom.h"
 #include "imaging/ops/halve.h"
+#include "ui/filtered_drawing.h"
 #include "ui/picture_view_image.h"
 
 #include <QMouseEvent>
@@ -225,10 +226,13 @@ void PictureView::paintEvent(QPaintEvent* event) {
         const double factor = 100.0 / m_zoom * scale;
         const QRectF from((target.x() - whole.x()) * factor, (target.y() - whole.y()) * factor,
                           target.width() * factor, target.height() * factor);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                              m_zoom != 100 && m_zoomFilter != ResampleFilter::None &&
-                                  !m_smoothingDue);
-        painter.drawImage(QRectF(target), source, from);
+        const bool smoothed = m_zoomFilter != ResampleFilter::None && !m_smoothingDue;
+        if (smoothed && std::abs(factor - 1) > 1e-9) {
+            drawFiltered(painter, QRectF(target), source, from, m_zoomFilter);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRectF(target), source, from);
+        }
     }
     if (m_selection && m_selectionVisible) {
         const QRect frame = viewRect(*m_selection);

@@ -41,6 +41,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace parvello::test {
@@ -391,6 +392,37 @@ TEST_F(ImageCommandsTest, ZoomPropertiesFollowTheView) {
     action("Zoomproperties1")->trigger();
     EXPECT_EQ(window->view()->zoomFilter(), ResampleFilter::None);
     EXPECT_TRUE(window->view()->delayZoomFilter());
+}
+
+TEST_F(ImageCommandsTest, TheZoomFilterDecidesHowAZoomedPictureLooks) {
+    // Black and white columns, four pixels each, shown at 400 %.
+    Picture stripes(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            stripes.setPixel(x, y, (x / 4) % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0});
+    load(stripes);
+    window->view()->setZoom(400);
+    const auto greysAcross = [this] {
+        const QImage shot = window->view()->viewport()->grab().toImage();
+        std::set<int> greys;
+        const int y = shot.height() / 2;
+        for (int x = shot.width() / 2 - 60; x < shot.width() / 2 + 60; ++x)
+            greys.insert(qGray(shot.pixel(x, y)));
+        return greys.size();
+    };
+    EXPECT_GT(greysAcross(), 2u) << "smoothed with BSpline at first";
+    const struct {
+        const char* filter;
+        bool smooth;
+    } cases[] = {{"None", false}, {"Lanczos3", true}, {"Triangle", true}};
+    for (const auto& c : cases) {
+        whenDialogShows([&c](QWidget* dialog) {
+            static_cast<ZoomPropertiesDialog*>(dialog)->ComboBox1->setCurrentText(c.filter);
+            click(dialog, "Button1");
+        });
+        action("Zoomproperties1")->trigger();
+        EXPECT_EQ(greysAcross() > 2u, c.smooth) << c.filter;
+    }
 }
 
 TEST_F(ImageCommandsTest, EffectDialogShowsTheCommandsPagesAndPreviewsOffTheWindowThread) {
