@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -422,6 +423,12 @@ TEST_F(ImageCommandsTest, TheZoomFilterDecidesHowAZoomedPictureLooks) {
         });
         action("Zoomproperties1")->trigger();
         EXPECT_EQ(greysAcross() > 2u, c.smooth) << c.filter;
+        // Scrolled a little, only a strip is painted anew; it must meet the rest without a seam.
+        window->view()->setScrollPosition(window->view()->scrollPosition() + QPoint(7, 5));
+        QApplication::processEvents();
+        std::filesystem::create_directories(PARVELLO_SCREENSHOT_DIR);
+        window->view()->viewport()->grab().save(QString::fromStdString(
+            std::string(PARVELLO_SCREENSHOT_DIR) + "/zoom-" + c.filter + ".png"));
     }
 }
 
