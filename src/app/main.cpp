@@ -58,7 +58,8 @@ int runEditor(const QString& path) {
     DialogPrinting printing(printerSetup, settings);
     QtEditorDialogs dialogs;
     DialogPeripherals peripherals(printing);
-    EditorWindow editor(EditorServices{settings, dialogs, peripherals});
+    const std::unique_ptr<Scanner> scanner = makeSaneScanner();
+    EditorWindow editor(EditorServices{settings, dialogs, peripherals, scanner.get()});
     editor.show();
     // Opened once the window is up, so a message about the file has a window to stand on.
     QTimer::singleShot(0, &editor, [&editor, path] { editor.openStartupFile(path); });
@@ -79,7 +80,7 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     const bool tray = trayWatch.isAvailable();
     QtEditorDialogs editorDialogs;
     DialogPeripherals peripherals(printing);
-    EditorWindow editor(EditorServices{settings, editorDialogs, peripherals});
+    EditorWindow editor(EditorServices{settings, editorDialogs, peripherals, scanner.get()});
     DesignerSlideEditor slideEditor(editor);
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),

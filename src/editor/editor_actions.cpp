@@ -215,14 +215,6 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     addToolButton(ToolBar1, rotateRight, "rotc");
 }
 
-QList<QAction*> EditorActions::imageCommands() const {
-    return {Selectscanner1, Acquire1,        scan,          ColorAdjust1,
-            Negative1,      Grayscale1,      Reducecolors1, RemoveNoise1,
-            ConverttoBW1,   Resize1,         Resample1,     Clear1,
-            Effects1,       Rotate1,         Verticalflip1, Horizontalflip1,
-            Hiddentext1,    Zoomproperties1, rotateLeft,    rotateRight};
-}
-
 QList<QAction*> EditorActions::pictureCommands() const {
     return {FileCloseItem, FileSaveItem, Print1,       FileSaveAsItem, CutItem,
             CopyItem,      PasteItem,    PastetoRect1, Crop1,          Effects1,

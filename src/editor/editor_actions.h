@@ -74,9 +74,6 @@ public:
     QComboBox* ComboBox1;
     QToolBar* ToolBar1;
 
-    // The picture commands of the "&Image" and "&Tools" menus and the tool bar's rotations: the
-    // one place where they are wired to their work.
-    QList<QAction*> imageCommands() const;
     // Switched on and off with the window's picture: everything the menu refresh enables.
     QList<QAction*> pictureCommands() const;
 };

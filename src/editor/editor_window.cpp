@@ -1,6 +1,7 @@
 #include "editor/editor_window.h"
 
 #include "editor/background_work.h"
+#include "editor/commands/image_commands.h"
 #include "editor/core/picture_files.h"
 #include "editor/core/zoom.h"
 #include "editor/editor_actions.h"
@@ -122,15 +123,14 @@ void EditorWindow::connectCommands() {
 }
 
 void EditorWindow::wireImageCommands() {
-    // The picture commands of the "&Image" and "&Tools" menus, the scanner and the rotations
-    // are built separately; until they are wired here they say so when chosen.
-    for (QAction* command : m_actions->imageCommands())
-        connect(command, &QAction::triggered, this, [this, command] {
-            m_services.dialogs.information(
-                this,
-                tr("\"%1\" is not available yet in this version of Parvello.")
-                    .arg(command->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."))));
-        });
+    m_imageCommands = new ImageCommands(
+        ImageCommandContext{this, m_document, ImageEnView1, ProgressBar1, m_services.dialogs,
+                            m_services.settings, m_services.scanner},
+        this);
+    m_imageCommands->connectTo(*m_actions);
+    connect(m_imageCommands, &ImageCommands::pictureChanged, this, &EditorWindow::pictureReplaced);
+    connect(m_imageCommands, &ImageCommands::pictureAcquired, this,
+            [this] { pictureChanged = true; });
 }
 
 void EditorWindow::setVisible(bool visible) {
@@ -376,7 +376,7 @@ bool EditorWindow::confirmDiscard() {
 void EditorWindow::closeEvent(QCloseEvent* event) {
     // The window manager's close request still arrives while a file is read or written; the
     // picture under that work must stay.
-    if (m_working) {
+    if (m_working || m_imageCommands->isWorking()) {
         event->ignore();
         return;
     }

@@ -21,13 +21,17 @@ namespace parvello {
 class EditorActions;
 class EditorDialogs;
 class EditorPeripherals;
+class ImageCommands;
 class PictureView;
+class Scanner;
 
 struct EditorServices {
     // The settings file, where the window's placement is kept in the section "TMainForm".
     IniFile& settings;
     EditorDialogs& dialogs;
     EditorPeripherals& peripherals;
+    // "&Acquire" and "&Select scanner"; null when the program has no scanner support.
+    Scanner* scanner = nullptr;
 };
 
 class EditorWindow : public QMainWindow {
@@ -52,6 +56,7 @@ public:
     const PictureDocument& document() const { return m_document; }
     PictureView* view() const { return ImageEnView1; }
     EditorActions& actions() const { return *m_actions; }
+    ImageCommands& imageCommands() const { return *m_imageCommands; }
     // The file the hidden Save writes to; empty before the first Save As.
     const QString& saveName() const { return m_saveName; }
 
@@ -93,6 +98,7 @@ private:
     EditorServices m_services;
     PictureDocument m_document;
     EditorActions* m_actions = nullptr;
+    ImageCommands* m_imageCommands = nullptr;
     PictureView* ImageEnView1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar = nullptr;

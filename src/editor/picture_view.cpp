@@ -2,11 +2,13 @@
 
 #include "editor/core/zoom.h"
 #include "imaging/ops/halve.h"
+#include "ui/filtered_drawing.h"
 #include "ui/picture_view_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,26 @@ PictureView::PictureView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseMode(MouseMode::Select);
+    m_smoothing = new QTimer(this);
+    m_smoothing->setSingleShot(true);
+    m_smoothing->setInterval(250);
+    connect(m_smoothing, &QTimer::timeout, this, [this] {
+        m_smoothingDue = false;
+        viewport()->update();
+    });
+    connect(this, &PictureView::viewChanged, this, [this] {
+        if (!m_delayZoomFilter)
+            return;
+        m_smoothingDue = true;
+        m_smoothing->start();
+    });
+}
+
+void PictureView::setZoomFilter(ResampleFilter filter, bool delayed) {
+    m_zoomFilter = filter;
+    m_delayZoomFilter = delayed;
+    m_smoothingDue = false;
+    viewport()->update();
 }
 
 void PictureView::setPicture(const Picture* picture) {
@@ -204,8 +226,13 @@ void PictureView::paintEvent(QPaintEvent* event) {
         const double factor = 100.0 / m_zoom * scale;
         const QRectF from((target.x() - whole.x()) * factor, (target.y() - whole.y()) * factor,
                           target.width() * factor, target.height() * factor);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom != 100);
-        painter.drawImage(QRectF(target), source, from);
+        const bool smoothed = m_zoomFilter != ResampleFilter::None && !m_smoothingDue;
+        if (smoothed && std::abs(factor - 1) > 1e-9) {
+            drawFiltered(painter, QRectF(target), source, from, m_zoomFilter);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRectF(target), source, from);
+        }
     }
     if (m_selection && m_selectionVisible) {
         const QRect frame = viewRect(*m_selection);

@@ -6,12 +6,15 @@
 // at half, a quarter, ... of its size, made once per picture.
 
 #include "imaging/ops/region.h"
+#include "imaging/ops/resample.h"
 #include "imaging/picture.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <optional>
 #include <vector>
+
+class QTimer;
 
 namespace parvello {
 
@@ -56,6 +59,12 @@ public:
     // A view without a tool stops drawing its selection.
     void setSelectionVisible(bool visible);
 
+    // How a zoomed picture is smoothed: "None" shows its pixels as blocks. Delayed smoothing
+    // draws each new zoom or scroll position plainly first and smooths it a moment later.
+    ResampleFilter zoomFilter() const { return m_zoomFilter; }
+    bool delayZoomFilter() const { return m_delayZoomFilter; }
+    void setZoomFilter(ResampleFilter filter, bool delayed);
+
 signals:
     // The zoom or the scroll position changed.
     void viewChanged();
@@ -87,6 +96,10 @@ private:
     double m_zoom = 100;
     std::optional<PixelRect> m_selection;
     bool m_selectionVisible = true;
+    ResampleFilter m_zoomFilter = ResampleFilter::BSpline;
+    bool m_delayZoomFilter = false;
+    bool m_smoothingDue = false;
+    QTimer* m_smoothing = nullptr;
     MouseMode m_mode = MouseMode::Select;
     bool m_dragging = false;
     QPoint m_pressPoint;  // viewport coordinates

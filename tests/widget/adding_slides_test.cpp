@@ -1,5 +1,6 @@
 #include "designer_fixture.h"
 #include "platform/sane/scanner.h"
+#include "settings/scanner_choice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,17 +105,33 @@ TEST_F(AddingSlidesTest, AnotherProgramsRequestReadsTheClipboardAHundredMillisec
 
 class FakeScanner : public Scanner {
 public:
-    Result<std::vector<ScannerDevice>> devices() override { return std::vector<ScannerDevice>{}; }
-    Result<Picture> acquire(const std::string&, const ScanOptions&,
+    Result<std::vector<ScannerDevice>> devices() override {
+        return std::vector<ScannerDevice>{{"test:1", "Noname", "frontend-tester", "virtual"}};
+    }
+    Result<Picture> acquire(const std::string& device, const ScanOptions&,
                             const ScanProgress& progress) override {
         ++scans;
+        devicesUsed.push_back(device);
         if (!progress(50, 100))
             return Error{std::string(ScanCancelledMessage)};
         return result;
     }
     Result<Picture> result = Picture(120, 90);
     int scans = 0;
+    std::vector<std::string> devicesUsed;
 };
+
+TEST_F(AddingSlidesTest, AcquireScansFromTheScannerChosenInTheEditor) {
+    FakeScanner scanner;
+    auto window = makeWindow(&scanner);
+    ASSERT_TRUE(writeScannerChoice(settings, "test:1").ok());
+    window->findChild<QAction*>("btnscanAction")->trigger();
+    // A remembered scanner that is no longer there gives way to the first one found.
+    ASSERT_TRUE(writeScannerChoice(settings, "gone:0").ok());
+    window->findChild<QAction*>("btnscanAction")->trigger();
+    EXPECT_EQ(scanner.devicesUsed, (std::vector<std::string>{"test:1", ""}));
+    EXPECT_EQ(window->model().count(), 2);
+}
 
 TEST_F(AddingSlidesTest, AcquireAddsTheScannedPicture) {
     FakeScanner scanner;

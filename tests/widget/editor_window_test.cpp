@@ -315,10 +315,6 @@ TEST_F(EditorWindowTest, PrintingAndAssociationGoToTheirService) {
     EXPECT_EQ(peripherals.printedWidths, std::vector<int>{30});
     EXPECT_EQ(peripherals.setups, 1);
     EXPECT_EQ(peripherals.associations, 1);
-    action("Negative1")->trigger();
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains("Negative")) << dialogs.messages[0].toStdString();
-    EXPECT_TRUE(dialogs.messages[0].contains("not available yet"));
 }
 
 TEST(EditorFileDialogs, FilterListsAsTheDialogsShowThem) {

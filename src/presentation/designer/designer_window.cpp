@@ -14,7 +14,6 @@
 #include "presentation/designer/presentation_page.h"
 #include "presentation/designer/radio_group.h"
 #include "presentation/designer/restore_hook.h"
-#include "presentation/designer/scan_progress.h"
 #include "presentation/designer/slide_adding.h"
 #include "presentation/designer/slide_editing.h"
 #include "presentation/designer/slide_editor.h"
@@ -25,8 +24,10 @@
 #include "presentation/designer/status_label.h"
 #include "presentation/designer/thumbnail_view.h"
 #include "settings/designer_settings.h"
+#include "settings/scanner_choice.h"
 #include "ui/icons.h"
 #include "ui/picture_image.h"
+#include "ui/scanning.h"
 
 #include <QAction>
 #include <QApplication>
@@ -588,7 +589,7 @@ void DesignerWindow::acquire() {
     }
     auto scanned = [this] {
         LongOperation operation(m_operations);
-        return scanWithProgress(*m_services.scanner, this);
+        return scanWithProgress(*m_services.scanner, readScannerChoice(m_services.settings), this);
     }();
     if (!scanned) {
         const Error& error = scanned.error();

@@ -1,0 +1,108 @@
+#include "editor/dialogs/convert_bw_dialog.h"
+
+#include "imaging/ops/black_and_white.h"
+#include "imaging/ops/dialog_arithmetic.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace parvello {
+
+ConvertBWDialog::ConvertBWDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("TfConvBW"));
+    setWindowTitle(tr("Convert to Black/White"));
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+
+    RadioGroup1 = new QGroupBox(tr(" Dithering "), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    threshold_ = new QRadioButton(tr("Threshold"), RadioGroup1);
+    threshold_->setObjectName(QStringLiteral("Threshold"));
+    threshold_->setAccessibleName(tr("Threshold"));
+    threshold_->setChecked(true);
+    ordered = new QRadioButton(tr("Ordered"), RadioGroup1);
+    ordered->setObjectName(QStringLiteral("Ordered"));
+    ordered->setAccessibleName(tr("Ordered"));
+    auto* methods = new QButtonGroup(this);
+    methods->addButton(threshold_);
+    methods->addButton(ordered);
+    auto* radioLayout = new QVBoxLayout(RadioGroup1);
+    radioLayout->addWidget(threshold_);
+    radioLayout->addWidget(ordered);
+
+    GroupBox1 = new QGroupBox(tr(" Threshold parameters "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Label1 = new QLabel(tr("Threshold value"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(tr("Threshold value"));
+    Label1->setBuddy(Edit1);
+    SpeedButton1 = new QToolButton(GroupBox1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(tr("Auto"));
+    SpeedButton1->setAccessibleName(tr("Auto"));
+    SpeedButton1->setCheckable(true);
+    SpeedButton1->setFocusPolicy(Qt::StrongFocus);
+    auto* thresholdLayout = new QVBoxLayout(GroupBox1);
+    thresholdLayout->addWidget(Label1);
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(Edit1);
+    valueRow->addWidget(SpeedButton1);
+    thresholdLayout->addLayout(valueRow);
+
+    auto* Button1 = new QPushButton(tr("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    auto* Button2 = new QPushButton(tr("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(RadioGroup1);
+    groups->addWidget(GroupBox1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addLayout(buttons);
+    setFixedSize(std::max(297, sizeHint().width()), std::max(127, sizeHint().height()));
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(threshold_, &QRadioButton::toggled, this, &ConvertBWDialog::RadioGroup1Click);
+    connect(SpeedButton1, &QToolButton::toggled, this, &ConvertBWDialog::SpeedButton1Click);
+}
+
+ConvertBWDialog::Method ConvertBWDialog::method() const {
+    return ordered->isChecked() ? Method::Ordered : Method::Threshold;
+}
+
+int ConvertBWDialog::threshold() const {
+    if (SpeedButton1->isChecked())
+        return AutomaticThreshold;
+    return wholeNumberOrZero(Edit1->text().toStdString());
+}
+
+void ConvertBWDialog::RadioGroup1Click() {
+    GroupBox1->setEnabled(threshold_->isChecked());
+}
+
+void ConvertBWDialog::SpeedButton1Click() {
+    const bool typed = !SpeedButton1->isChecked();
+    Edit1->setEnabled(typed);
+    Label1->setEnabled(typed);
+}
+
+} // namespace parvello

@@ -1,0 +1,89 @@
+#pragma once
+
+// "Previews": the effect dialog of "Color Adjust..." and "Effects...". It shows the chosen pages
+// only, the picture (or the selected part) beside a live preview of the current page's effect,
+// computed on a worker thread so the dialog answers while it works. "Lock preview" keeps the
+// two views scrolled together.
+
+#include "editor/commands/effect_choice.h"
+#include "imaging/picture.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+
+namespace parvello {
+
+class PreviewWorker;
+class SpectrumView;
+struct PreviewResult;
+
+class EffectDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EffectDialog(QWidget* parent = nullptr);
+    ~EffectDialog() override;
+
+    // Shows `pages` only (a page set as the commands pass it) over `source`; the page controls
+    // keep their values from the last use, "Lock preview" starts down.
+    void prepare(Picture source, std::uint16_t pages);
+
+    // The current page with every page's settings.
+    EffectChoice choice() const;
+    const Picture& source() const { return *m_source; }
+    // The last preview shown, and whether one is still being computed.
+    const Picture& preview() const { return m_preview; }
+    bool previewPending() const { return m_shownRequest != m_lastRequest; }
+    std::vector<EffectPage> shownPages() const;
+    void showPage(EffectPage page);
+
+    QTabWidget* PageControl = nullptr;
+    QToolButton* lockPreview = nullptr;
+    SpectrumView* spectrum = nullptr;
+
+signals:
+    void previewShown();
+
+private:
+    QWidget* makePage(EffectPage page);
+    QWidget* contrastPage();
+    QWidget* hsvPage();
+    QWidget* hslPage();
+    QWidget* rgbPage();
+    QWidget* equalizationPage();
+    QWidget* fftPage();
+    QWidget* userFilterPage();
+    QWidget* bumpMapPage();
+    QWidget* lensPage();
+    QWidget* wavePage();
+    QWidget* morphPage();
+    QWidget* rotatePage();
+    void requestPreview();
+    void previewFinished(const PreviewResult& result);
+    void syncScroll(QScrollArea* from, QScrollArea* to);
+
+    std::shared_ptr<const Picture> m_source;
+    Picture m_preview;
+    EffectChoice m_choice;
+    std::vector<std::pair<EffectPage, QWidget*>> m_pages;
+    QScrollArea* m_sourceArea = nullptr;
+    QScrollArea* m_previewArea = nullptr;
+    QLabel* m_sourceLabel = nullptr;
+    QLabel* m_previewLabel = nullptr;
+    QLabel* m_status = nullptr;
+    PreviewWorker* m_worker = nullptr;
+    std::uint64_t m_lastRequest = 0;
+    std::uint64_t m_shownRequest = 0;
+    bool m_preparing = false;
+};
+
+} // namespace parvello

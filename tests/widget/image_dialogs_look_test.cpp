@@ -1,0 +1,109 @@
+// The picture commands' dialogs as the user sees them: every control can be reached with the
+// keyboard and carries a name for assistive tools, and each dialog is saved as a picture to look
+// at.
+
+#include "editor/dialogs/convert_bw_dialog.h"
+#include "editor/dialogs/effect_dialog.h"
+#include "editor/dialogs/hidden_text_dialog.h"
+#include "editor/dialogs/resize_dialog.h"
+#include "editor/dialogs/rotate_dialog.h"
+#include "editor/dialogs/scanner_dialog.h"
+#include "editor/dialogs/zoom_properties_dialog.h"
+#include "imaging/ops/effect_pages.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace parvello::test {
+namespace {
+
+Picture colourful(int width, int height) {
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y,
+                             {static_cast<std::uint8_t>(x * 255 / width),
+                              static_cast<std::uint8_t>(y * 255 / height),
+                              static_cast<std::uint8_t>(((x / 16 + y / 16) % 2) * 200)});
+    return picture;
+}
+
+// The controls a user works: each takes keyboard focus and is named.
+void expectNamedAndReachable(QWidget* dialog, const char* name) {
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        const bool interactive =
+            qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+            qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+            qobject_cast<QPlainTextEdit*>(control);
+        // Line edits inside spin and combo boxes speak through their owner.
+        if (!interactive || qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
+            qobject_cast<QComboBox*>(control->parentWidget()) || control->inherits("QTabBar") ||
+            control->objectName().startsWith("qt_"))
+            continue;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString said = control->accessibleName().isEmpty() && button
+                                 ? button->text()
+                                 : control->accessibleName();
+        EXPECT_FALSE(said.isEmpty()) << name << ": " << control->metaObject()->className();
+        EXPECT_NE(control->focusPolicy(), Qt::NoFocus)
+            << name << ": " << said.toStdString() << " cannot be reached";
+    }
+}
+
+void save(QWidget* dialog, const std::string& file) {
+    dialog->show();
+    QTest::qWait(50);
+    std::filesystem::create_directories(PARVELLO_SCREENSHOT_DIR);
+    EXPECT_TRUE(dialog->grab().save(
+        QString::fromStdString(std::string(PARVELLO_SCREENSHOT_DIR) + "/" + file)));
+    dialog->hide();
+}
+
+TEST(ImageDialogsLook, SmallDialogsAreNamedReachableAndDrawn) {
+    RotateDialog rotate;
+    rotate.prepare(colourful(320, 200));
+    rotate.Edit1->setText("30");
+    ResizeDialog resize;
+    resize.prepare("Resample", 320, 200);
+    ConvertBWDialog convert;
+    ZoomPropertiesDialog zoom;
+    zoom.prepare(ResampleFilter::BSpline);
+    HiddenTextDialog hidden(HiddenTextAccess{[] { return 3742LL; },
+                                             [] { return std::vector<std::uint8_t>(); },
+                                             [](const std::vector<std::uint8_t>&) {}});
+    ScannerDialog scanners({{"test:0", "Noname", "frontend-tester", "virtual device"}}, "test:0");
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {&rotate, "rotate"}, {&resize, "resize"},      {&convert, "convert-bw"},
+        {&zoom, "zoom"},     {&hidden, "hidden-text"}, {&scanners, "scanner"}};
+    for (const auto& [dialog, name] : dialogs) {
+        expectNamedAndReachable(dialog, name);
+        save(dialog, std::string("dialog-") + name + ".png");
+    }
+}
+
+TEST(ImageDialogsLook, EffectPagesAreNamedReachableAndDrawn) {
+    EffectDialog effects;
+    for (const std::uint16_t pages : {ColourAdjustPages, EffectsPages}) {
+        effects.prepare(colourful(400, 300), pages);
+        for (const EffectPage page : effects.shownPages()) {
+            effects.showPage(page);
+            expectNamedAndReachable(effects.PageControl->currentWidget(), "effect page");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !effects.previewPending(); }, 5000));
+            save(&effects, "effects-" +
+                               effects.PageControl->tabText(effects.PageControl->currentIndex())
+                                   .toStdString() +
+                               ".png");
+        }
+    }
+}
+
+} // namespace
+} // namespace parvello::test
