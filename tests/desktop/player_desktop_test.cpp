@@ -98,8 +98,10 @@ protected:
         std::istringstream ids(
             desktop.run({"xdotool", "search", "--onlyvisible", "--name", kTitle}).output);
         std::vector<unsigned long> found;
+        // xdotool mixes warnings about the X server into its output: only ids count.
         for (std::string id; std::getline(ids, id);)
-            found.push_back(std::stoul(id));
+            if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+                found.push_back(std::stoul(id));
         std::sort(found.begin(), found.end());
         return found;
     }
