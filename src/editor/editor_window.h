@@ -18,6 +18,8 @@ class QStatusBar;
 
 namespace parvello {
 
+class AnnotateActions;
+class AnnotationEditor;
 class EditorActions;
 class EditorDialogs;
 class EditorPeripherals;
@@ -52,6 +54,8 @@ public:
     const PictureDocument& document() const { return m_document; }
     PictureView* view() const { return ImageEnView1; }
     EditorActions& actions() const { return *m_actions; }
+    AnnotationEditor& annotations() const { return *m_annotator; }
+    AnnotateActions& annotateActions() const { return *m_annotateActions; }
     // The file the hidden Save writes to; empty before the first Save As.
     const QString& saveName() const { return m_saveName; }
 
@@ -83,6 +87,7 @@ private:
     void buildWindow();
     void connectCommands();
     void wireImageCommands();
+    void wireAnnotations();
     void pictureReplaced();
     void showZoom();
     void showFailure(const Status& status);
@@ -93,6 +98,8 @@ private:
     EditorServices m_services;
     PictureDocument m_document;
     EditorActions* m_actions = nullptr;
+    AnnotationEditor* m_annotator = nullptr;
+    AnnotateActions* m_annotateActions = nullptr;
     PictureView* ImageEnView1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar = nullptr;
