@@ -16,7 +16,9 @@ struct RectF {
     double height = 0;
     double right() const { return x + width; }
     double bottom() const { return y + height; }
-    bool contains(PointF p) const { return p.x >= x && p.x <= right() && p.y >= y && p.y <= bottom(); }
+    bool contains(PointF p) const {
+        return p.x >= x && p.x <= right() && p.y >= y && p.y <= bottom();
+    }
 };
 
 // The rectangle spanned by two corners in any order.

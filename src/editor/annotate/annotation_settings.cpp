@@ -9,7 +9,8 @@ namespace {
 constexpr const char* Section = "Annotate";
 
 Colour toColour(Rgb c) {
-    return static_cast<Colour>(c.r) | static_cast<Colour>(c.g) << 8 | static_cast<Colour>(c.b) << 16;
+    return static_cast<Colour>(c.r) | static_cast<Colour>(c.g) << 8 |
+           static_cast<Colour>(c.b) << 16;
 }
 
 int inRange(int value, int low, int high, int fallback) {
@@ -36,12 +37,11 @@ AnnotationStyle readAnnotationStyle(const IniFile& settings) {
 }
 
 Status writeAnnotationStyle(IniFile& settings, const AnnotationStyle& style) {
-    for (const Status& written :
-         {writeColour(settings, Section, "Colour", toColour(style.colour)),
-          writeInteger(settings, Section, "Width", style.width),
-          settings.writeString(Section, "Font", style.fontFamily),
-          writeInteger(settings, Section, "FontSize", style.fontSize),
-          writeBool(settings, Section, "TextBox", style.textBox)})
+    for (const Status& written : {writeColour(settings, Section, "Colour", toColour(style.colour)),
+                                  writeInteger(settings, Section, "Width", style.width),
+                                  settings.writeString(Section, "Font", style.fontFamily),
+                                  writeInteger(settings, Section, "FontSize", style.fontSize),
+                                  writeBool(settings, Section, "TextBox", style.textBox)})
         if (!written)
             return written;
     return {};

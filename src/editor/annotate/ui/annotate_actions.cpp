@@ -9,7 +9,7 @@
 #include <QActionGroup>
 #include <QColorDialog>
 #include <QFontComboBox>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,8 +41,8 @@ const ToolInfo Tools[] = {
      QT_TR_NOOP("Rectangle (R)|Draw a rectangle; Shift keeps it square"), Qt::Key_R},
     {AnnotationKind::Ellipse, "annotateEllipse", QT_TR_NOOP("&Ellipse"),
      QT_TR_NOOP("Ellipse (E)|Draw an ellipse; Shift makes it a circle"), Qt::Key_E},
-    {AnnotationKind::Pen, "annotatePen", QT_TR_NOOP("P&en"),
-     QT_TR_NOOP("Pen (P)|Draw freehand"), Qt::Key_P},
+    {AnnotationKind::Pen, "annotatePen", QT_TR_NOOP("P&en"), QT_TR_NOOP("Pen (P)|Draw freehand"),
+     Qt::Key_P},
     {AnnotationKind::Highlighter, "annotateHighlighter", QT_TR_NOOP("&Highlighter"),
      QT_TR_NOOP("Highlighter (H)|Mark with a translucent marker"), Qt::Key_H},
     {AnnotationKind::Text, "annotateText", QT_TR_NOOP("&Text"),
@@ -75,6 +75,9 @@ QSpinBox* spinBox(QWidget* parent, const char* name, const QString& label, int l
     box->setAccessibleName(label);
     box->setToolTip(label);
     box->setFocusPolicy(Qt::StrongFocus);
+    // The field inside is what a screen reader lands on.
+    if (auto* field = box->findChild<QLineEdit*>())
+        field->setAccessibleName(label);
     return box;
 }
 
@@ -115,17 +118,17 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
 
     colour = command(this, "annotateColour", tr("&Colour..."),
                      tr("Colour|The colour annotations are drawn in"));
-    textBox = command(this, "annotateTextBox", tr("Text &box"),
-                      tr("Text box|Texts sit on a filled box"));
+    textBox =
+        command(this, "annotateTextBox", tr("Text &box"), tr("Text box|Texts sit on a filled box"));
     textBox->setCheckable(true);
     editText = command(this, "annotateEditText", tr("Change te&xt..."),
                        tr("Change text|Write the picked text anew"));
     bringForward = command(this, "annotateForward", tr("Bring &forward"),
                            tr("Bring forward|Draw the picked annotation over the next one"),
                            QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
-    remove = command(this, "annotateDelete", tr("&Delete annotation"),
-                     tr("Delete annotation|Remove the picked annotation"),
-                     QKeySequence(Qt::Key_Delete));
+    remove =
+        command(this, "annotateDelete", tr("&Delete annotation"),
+                tr("Delete annotation|Remove the picked annotation"), QKeySequence(Qt::Key_Delete));
     flatten = command(this, "annotateFlatten", tr("&Flatten annotations"),
                       tr("Flatten annotations|Draw the annotations into the picture for good"));
     stop = command(this, "annotateStop", tr("&Stop drawing"),
@@ -160,6 +163,8 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
     font->setAccessibleName(tr("Font"));
     font->setToolTip(tr("Font"));
     font->setMaximumWidth(180);
+    if (font->lineEdit())
+        font->lineEdit()->setAccessibleName(tr("Font"));
     bar->addWidget(font);
     fontSize = spinBox(bar, "annotateFontSize", tr("Font size"), AnnotationStyle::MinFontSize,
                        AnnotationStyle::MaxFontSize);
@@ -189,8 +194,7 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
         keepStyle();
     });
     connect(editText, &QAction::triggered, &m_editor, &AnnotationEditor::editSelectedText);
-    connect(bringForward, &QAction::triggered, &m_editor,
-            &AnnotationEditor::bringSelectedForward);
+    connect(bringForward, &QAction::triggered, &m_editor, &AnnotationEditor::bringSelectedForward);
     connect(remove, &QAction::triggered, &m_editor, &AnnotationEditor::deleteSelected);
     connect(flatten, &QAction::triggered, &m_editor, &AnnotationEditor::flatten);
     connect(stop, &QAction::triggered, &m_editor, &AnnotationEditor::cancel);

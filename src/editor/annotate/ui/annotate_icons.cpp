@@ -71,7 +71,8 @@ QIcon annotateIcon(std::optional<AnnotationKind> kind) {
             paintAnnotation(p, sample(*kind, {{2, 5}, {22, 19}}, Red, 2));
             break;
         case AnnotationKind::Pen:
-            paintAnnotation(p, sample(*kind, {{3, 16}, {7, 8}, {11, 15}, {15, 7}, {21, 12}}, Ink, 2));
+            paintAnnotation(p,
+                            sample(*kind, {{3, 16}, {7, 8}, {11, 15}, {15, 7}, {21, 12}}, Ink, 2));
             break;
         case AnnotationKind::Highlighter:
             paintAnnotation(p, sample(*kind, {{3, 12}, {21, 12}}, Rgb{250, 220, 0}, 2.5));

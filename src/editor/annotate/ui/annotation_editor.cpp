@@ -264,8 +264,8 @@ void AnnotationEditor::placeText(PointF at) {
         select(m_document.annotations().size() - 1);
 }
 
-bool AnnotationEditor::pointerPressed(QPointF at, Qt::MouseButton button,
-                                      Qt::KeyboardModifiers, double scale) {
+bool AnnotationEditor::pointerPressed(QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers,
+                                      double scale) {
     if (!m_active)
         return false;
     if (button != Qt::LeftButton || m_drag != Drag::None)
@@ -328,7 +328,8 @@ bool AnnotationEditor::pointerDragged(QPointF at, Qt::KeyboardModifiers keys, do
     const bool constrained = keys.testFlag(Qt::ShiftModifier);
     switch (m_drag) {
     case Drag::Drawing:
-        if (m_drawing.kind == AnnotationKind::Pen || m_drawing.kind == AnnotationKind::Highlighter) {
+        if (m_drawing.kind == AnnotationKind::Pen ||
+            m_drawing.kind == AnnotationKind::Highlighter) {
             // Points closer than half a screen pixel add nothing visible.
             const PointF last = m_drawing.points.back();
             if (std::hypot(p.x - last.x, p.y - last.y) * scale >= 0.5)

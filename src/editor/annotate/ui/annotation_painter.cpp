@@ -90,8 +90,8 @@ void paintStepMarker(QPainter& painter, const Annotation& a) {
                      QString::number(a.number));
 }
 
-void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations,
-              std::size_t count, QPoint origin) {
+void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations, std::size_t count,
+              QPoint origin) {
     QPainter painter(&image);
     const auto prepare = [&] {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -172,8 +172,8 @@ void paintAnnotation(QPainter& painter, const Annotation& a) {
     case AnnotationKind::Ellipse: {
         if (a.points.size() < 2)
             break;
-        painter.setPen(QPen(toQColor(a.colour), a.width, Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
+        painter.setPen(
+            QPen(toQColor(a.colour), a.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
         const QRectF r = toQ(spanned(a.points[0], a.points[1]));
         if (a.kind == AnnotationKind::Rectangle)
@@ -202,8 +202,8 @@ void flattenInto(Picture& picture, const AnnotationList& annotations) {
     paintAll(image, picture, annotations, annotations.size(), QPoint(0, 0));
 }
 
-QImage pixelatedPatch(const Picture& picture, const AnnotationList& annotations,
-                      std::size_t index, QPoint& origin) {
+QImage pixelatedPatch(const Picture& picture, const AnnotationList& annotations, std::size_t index,
+                      QPoint& origin) {
     const RectF area = pixelateArea(annotations.at(index));
     const PixelRect wanted{static_cast<int>(area.x), static_cast<int>(area.y),
                            static_cast<int>(area.width), static_cast<int>(area.height)};

@@ -32,7 +32,7 @@ void flattenInto(Picture& picture, const AnnotationList& annotations);
 // What the pixelated area of annotations[index] will look like once flattened: the picture under
 // it with the annotations before it drawn, in blocks. `origin` receives where it goes in the
 // picture; the image is null when the area lies outside the picture.
-QImage pixelatedPatch(const Picture& picture, const AnnotationList& annotations,
-                      std::size_t index, QPoint& origin);
+QImage pixelatedPatch(const Picture& picture, const AnnotationList& annotations, std::size_t index,
+                      QPoint& origin);
 
 } // namespace parvello
