@@ -1,5 +1,5 @@
 // An arrow drawn on a picture in the editor as a user does it, on a real X11 desktop: the arrow
-// tool from its key, a drag with the mouse, then Save As through the file dialog. The saved file
+// tool from its key, a drag with the mouse, then Ctrl+S and a name in the file dialog. The saved file
 // holds the arrow.
 
 #include "imaging/codec.h"
@@ -89,9 +89,9 @@ TEST(AnnotateDesktop, AnArrowDrawnWithTheMouseIsInTheSavedPicture) {
     EXPECT_TRUE(
         desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "annotate-arrow.png"));
 
-    // Save As through the file dialog, under a new name.
+    // Save through the file dialog, under a new name: the first Save asks for one.
     const auto saved = home / "annotated.png";
-    pressKeys(desktop, editor, {"alt+f", "a"});
+    pressKeys(desktop, editor, {"ctrl+s"});
     const unsigned long dialog = desktop.waitForWindow("^Save as$", 10s);
     ASSERT_NE(dialog, 0u) << "no save dialog";
     desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(dialog)});

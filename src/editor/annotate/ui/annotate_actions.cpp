@@ -162,7 +162,7 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
     font->setObjectName(QStringLiteral("annotateFont"));
     font->setAccessibleName(tr("Font"));
     font->setToolTip(tr("Font"));
-    font->setMaximumWidth(180);
+    font->setMaximumWidth(150);
     if (font->lineEdit())
         font->lineEdit()->setAccessibleName(tr("Font"));
     bar->addWidget(font);
