@@ -1,7 +1,9 @@
 // Annotations over a 1920 x 1080 screenshot: one repaint of the picture view with 200 of them at
-// 50 % (the whole picture) and 100 %, beside the same repaint without them; and drawing them into
-// the picture, beside copying the picture alone (the copy is part of every flattening).
+// 50 % (the whole picture) and 100 %, beside the same repaint without them, and a repaint right
+// after they changed; drawing them into the picture, beside copying the picture alone (the copy
+// is part of every flattening), and each kind alone.
 
+#include "editor/annotate/annotation_geometry.h"
 #include "editor/annotate/ui/annotation_editor.h"
 #include "editor/annotate/ui/annotation_painter.h"
 #include "editor/core/picture_document.h"
@@ -139,6 +141,29 @@ BENCHMARK(BM_RepaintWith200Annotations)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A repaint right after the annotations changed, when they are all drawn anew.
+void BM_RepaintAfterAChange(benchmark::State& state) {
+    Scene& s = scene();
+    PictureView view;
+    view.resize(1600, 900);
+    view.show();
+    view.setPicture(&s.document.picture());
+    view.setOverlay(&s.editor);
+    view.setZoom(static_cast<double>(state.range(0)));
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&target);
+    AnnotationList moved = s.document.annotations();
+    const AnnotationList original = moved;
+    moveBy(moved[0], 5, 5);
+    int step = 0;
+    for (auto _ : state) {
+        (void)s.document.changeAnnotations(step++ % 2 ? original : moved);
+        view.viewport()->render(&target);
+    }
+    (void)s.document.changeAnnotations(original);
+}
+BENCHMARK(BM_RepaintAfterAChange)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CopyPicture1080(benchmark::State& state) {
     Scene& s = scene();
     Picture copy;
@@ -159,6 +184,23 @@ void BM_Flatten200Annotations(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Flatten200Annotations)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Which kinds cost most: the annotations of one kind alone, drawn into the picture.
+void BM_FlattenOneKind(benchmark::State& state) {
+    Scene& s = scene();
+    AnnotationList some;
+    for (const Annotation& a : s.document.annotations())
+        if (static_cast<int>(a.kind) == state.range(0))
+            some.push_back(a);
+    state.SetLabel(std::to_string(some.size()) + " annotations");
+    Picture copy;
+    for (auto _ : state) {
+        copy = s.document.picture();
+        flattenInto(copy, some);
+        benchmark::DoNotOptimize(copy.row(0));
+    }
+}
+BENCHMARK(BM_FlattenOneKind)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace parvello

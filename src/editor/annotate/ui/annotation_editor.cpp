@@ -431,14 +431,55 @@ void AnnotationEditor::paintHandles(QPainter& painter, const Annotation& a, doub
     painter.restore();
 }
 
-void AnnotationEditor::paintOver(QPainter& painter, double scale) {
-    const AnnotationList& list = shown();
+void AnnotationEditor::paintList(QPainter& painter, const AnnotationList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].kind == AnnotationKind::Pixelate)
             paintPixelated(painter, list, i);
         else
             paintAnnotation(painter, list[i]);
     }
+}
+
+bool AnnotationEditor::paintLayer(QPainter& painter, const AnnotationList& list, double scale) {
+    const Picture& picture = m_document.picture();
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QSize size(static_cast<int>(std::lround(picture.width() * scale * ratio)),
+                     static_cast<int>(std::lround(picture.height() * scale * ratio)));
+    if (size.isEmpty() || static_cast<qint64>(size.width()) * size.height() > MaxLayerPixels)
+        return false;
+    if (m_layer.image.size() != size || m_layer.scale != scale || m_layer.ratio != ratio ||
+        m_layer.state != m_document.state() || m_layer.list != list) {
+        // The buffer stays while the size does: fresh memory is slow to fill the first time.
+        if (m_layer.image.size() != size)
+            m_layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_layer.image.fill(Qt::transparent);
+        QPainter layer(&m_layer.image);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setRenderHint(QPainter::TextAntialiasing);
+        layer.scale(scale * ratio, scale * ratio);
+        paintList(layer, list);
+        layer.end();
+        m_layer.image.setDevicePixelRatio(ratio);
+        m_layer.scale = scale;
+        m_layer.ratio = ratio;
+        m_layer.state = m_document.state();
+        m_layer.list = list;
+    }
+    // The layer is in screen pixels already: drawn unscaled at the picture's corner.
+    painter.save();
+    const QPointF corner = painter.transform().map(QPointF(0, 0));
+    painter.setTransform(QTransform());
+    painter.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())), m_layer.image);
+    painter.restore();
+    return true;
+}
+
+void AnnotationEditor::paintOver(QPainter& painter, double scale) {
+    const AnnotationList& list = shown();
+    if (list.empty())
+        m_layer = Layer();
+    else if (!paintLayer(painter, list, scale))
+        paintList(painter, list);
     if (m_drag == Drag::Drawing) {
         if (m_drawing.kind == AnnotationKind::Pixelate) {
             // Its blocks appear when the area is let go; meanwhile its outline shows where.

@@ -94,6 +94,10 @@ private:
     void placeText(PointF at);
     bool editText(std::size_t index);
     void paintPixelated(QPainter& painter, const AnnotationList& list, std::size_t index);
+    void paintList(QPainter& painter, const AnnotationList& list);
+    // Draws the annotations from a layer made once for the zoom; false when a layer that size
+    // would cost too much memory.
+    bool paintLayer(QPainter& painter, const AnnotationList& list, double scale);
     void paintHandles(QPainter& painter, const Annotation& annotation, double scale);
 
     PictureDocument& m_document;
@@ -118,6 +122,18 @@ private:
     std::vector<std::optional<Patch>> m_patches;
     AnnotationList m_patchesFor;
     std::uint64_t m_patchesState = 0;
+
+    // The annotations drawn at the view's zoom, so a repaint or a scroll only copies them. Up to
+    // a 4K screen's worth of pixels; beyond that each repaint draws them anew.
+    static constexpr qint64 MaxLayerPixels = 3840LL * 2160;
+    struct Layer {
+        QImage image;
+        double scale = 0;
+        double ratio = 0;
+        std::uint64_t state = 0;
+        AnnotationList list;
+    };
+    Layer m_layer;
 };
 
 } // namespace parvello

@@ -99,8 +99,15 @@ void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations
         painter.translate(-origin);
     };
     prepare();
+    const RectF target{static_cast<double>(origin.x()), static_cast<double>(origin.y()),
+                       static_cast<double>(image.width()), static_cast<double>(image.height())};
     for (std::size_t i = 0; i < count; ++i) {
         const Annotation& a = annotations[i];
+        // Stroking costs the same whether or not the result lands in the image.
+        const RectF extent = bounds(a);
+        if (extent.right() < target.x || extent.x > target.right() || extent.bottom() < target.y ||
+            extent.y > target.bottom())
+            continue;
         if (a.kind != AnnotationKind::Pixelate) {
             paintAnnotation(painter, a);
             continue;
