@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -177,13 +178,29 @@ BENCHMARK(BM_CopyPicture1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Flatten200Annotations(benchmark::State& state) {
     Scene& s = scene();
     Picture copy;
+    AnnotationFlattener flatten;
     for (auto _ : state) {
         copy = s.document.picture();
-        flattenInto(copy, s.document.annotations());
+        flatten(copy, s.document.annotations());
         benchmark::DoNotOptimize(copy.row(0));
     }
 }
 BENCHMARK(BM_Flatten200Annotations)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same annotations painted on a 32-bit image, the raster engine's own format, beside the
+// 24-bit picture the editor keeps (pixelated areas left out: they work on the picture).
+void BM_PaintOn32BitImage(benchmark::State& state) {
+    Scene& s = scene();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Annotation& a : s.document.annotations())
+            paintAnnotation(painter, a);
+    }
+}
+BENCHMARK(BM_PaintOn32BitImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Which kinds cost most: the annotations of one kind alone, drawn into the picture.
 void BM_FlattenOneKind(benchmark::State& state) {
@@ -194,9 +211,10 @@ void BM_FlattenOneKind(benchmark::State& state) {
             some.push_back(a);
     state.SetLabel(std::to_string(some.size()) + " annotations");
     Picture copy;
+    AnnotationFlattener flatten;
     for (auto _ : state) {
         copy = s.document.picture();
-        flattenInto(copy, some);
+        flatten(copy, some);
         benchmark::DoNotOptimize(copy.row(0));
     }
 }

@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace parvello {
 
@@ -138,7 +139,10 @@ void EditorWindow::wireImageCommands() {
 }
 
 void EditorWindow::wireAnnotations() {
-    m_document.setFlattener(flattenInto);
+    m_document.setFlattener([flatten = std::make_shared<AnnotationFlattener>()](
+                                Picture& picture, const AnnotationList& annotations) {
+        (*flatten)(picture, annotations);
+    });
     m_annotator = new AnnotationEditor(m_document, this);
     m_annotateActions = new AnnotateActions(this, *m_annotator, m_services.settings);
     ImageEnView1->setOverlay(m_annotator);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace parvello {
 
@@ -90,8 +91,41 @@ void paintStepMarker(QPainter& painter, const Annotation& a) {
                      QString::number(a.number));
 }
 
-void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations, std::size_t count,
-              QPoint origin) {
+PixelRect pixelRect(const RectF& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+            static_cast<int>(r.height)};
+}
+
+// Pixelates part of a 32-bit image with the same blocks as the picture would get.
+void pixelateImage(QImage& image, const PixelRect& area, int blockSize) {
+    const auto part = clipToPicture(area, image.width(), image.height());
+    if (!part)
+        return;
+    Picture pixels(part->width, part->height);
+    for (int y = 0; y < part->height; ++y) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(image.constScanLine(part->y + y)) + part->x;
+        std::uint8_t* to = pixels.row(y);
+        for (int x = 0; x < part->width; ++x, to += 3) {
+            to[0] = static_cast<std::uint8_t>(qRed(from[x]));
+            to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
+            to[2] = static_cast<std::uint8_t>(qBlue(from[x]));
+        }
+    }
+    pixelate(pixels, PixelRect{area.x - part->x, area.y - part->y, area.width, area.height},
+             blockSize);
+    for (int y = 0; y < part->height; ++y) {
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(part->y + y)) + part->x;
+        const std::uint8_t* from = pixels.row(y);
+        for (int x = 0; x < part->width; ++x, from += 3)
+            to[x] = qRgb(from[0], from[1], from[2]);
+    }
+}
+
+// Paints the first `count` annotations into a 32-bit image that holds the picture's pixels from
+// `origin` on; annotations that miss the image are skipped, since stroking costs the same whether
+// or not anything lands.
+void paintAll(QImage& image, const AnnotationList& annotations, std::size_t count, QPoint origin) {
     QPainter painter(&image);
     const auto prepare = [&] {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -103,7 +137,6 @@ void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations
                        static_cast<double>(image.width()), static_cast<double>(image.height())};
     for (std::size_t i = 0; i < count; ++i) {
         const Annotation& a = annotations[i];
-        // Stroking costs the same whether or not the result lands in the image.
         const RectF extent = bounds(a);
         if (extent.right() < target.x || extent.x > target.right() || extent.bottom() < target.y ||
             extent.y > target.bottom())
@@ -114,21 +147,57 @@ void paintAll(QImage& image, Picture& picture, const AnnotationList& annotations
         }
         // The blocks take the mean of what has been drawn so far: that must be in the pixels.
         painter.end();
-        const RectF area = pixelateArea(a);
-        pixelate(picture,
-                 PixelRect{static_cast<int>(area.x) - origin.x(),
-                           static_cast<int>(area.y) - origin.y(), static_cast<int>(area.width),
-                           static_cast<int>(area.height)},
-                 a.blockSize);
+        PixelRect area = pixelRect(pixelateArea(a));
+        area.x -= origin.x();
+        area.y -= origin.y();
+        pixelateImage(image, area, a.blockSize);
         painter.begin(&image);
         prepare();
     }
 }
 
-// A QImage writing straight into the picture's pixels.
-QImage writableView(Picture& picture) {
-    return QImage(picture.row(0), picture.width(), picture.height(),
-                  static_cast<qsizetype>(picture.stride()), QImage::Format_RGB888);
+// The part of the picture the annotations can touch.
+std::optional<PixelRect> touchedPart(const Picture& picture, const AnnotationList& annotations) {
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const Annotation& a : annotations) {
+        const RectF r = bounds(a);
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    }
+    if (left > right)
+        return std::nullopt;
+    const int x0 = static_cast<int>(std::floor(left)) - 1;
+    const int y0 = static_cast<int>(std::floor(top)) - 1;
+    return clipToPicture(PixelRect{x0, y0, static_cast<int>(std::ceil(right)) + 2 - x0,
+                                   static_cast<int>(std::ceil(bottom)) + 2 - y0},
+                         picture.width(), picture.height());
+}
+
+// Copies part of a 24-bit picture into a 32-bit image (the raster engine paints these about
+// twice as fast), reusing the image's memory when it has the size already.
+void toImage(const Picture& picture, const PixelRect& part, QImage& image) {
+    if (image.size() != QSize(part.width, part.height) || image.format() != QImage::Format_RGB32)
+        image = QImage(part.width, part.height, QImage::Format_RGB32);
+    for (int y = 0; y < part.height; ++y) {
+        const std::uint8_t* from = picture.row(part.y + y) + 3 * part.x;
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < part.width; ++x, from += 3)
+            to[x] = qRgb(from[0], from[1], from[2]);
+    }
+}
+
+void fromImage(const QImage& image, const PixelRect& part, Picture& picture) {
+    for (int y = 0; y < part.height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* to = picture.row(part.y + y) + 3 * part.x;
+        for (int x = 0; x < part.width; ++x, to += 3) {
+            to[0] = static_cast<std::uint8_t>(qRed(from[x]));
+            to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
+            to[2] = static_cast<std::uint8_t>(qBlue(from[x]));
+        }
+    }
 }
 
 } // namespace
@@ -200,31 +269,40 @@ void paintAnnotation(QPainter& painter, const Annotation& a) {
     }
 }
 
-void flattenInto(Picture& picture, const AnnotationList& annotations) {
+void AnnotationFlattener::operator()(Picture& picture, const AnnotationList& annotations) {
     if (annotations.empty() || picture.isNull())
         return;
     if (picture.isMono())
         picture = picture.toRgb24();
-    QImage image = writableView(picture);
-    paintAll(image, picture, annotations, annotations.size(), QPoint(0, 0));
+    const auto part = touchedPart(picture, annotations);
+    if (!part)
+        return;
+    toImage(picture, *part, m_buffer);
+    paintAll(m_buffer, annotations, annotations.size(), QPoint(part->x, part->y));
+    fromImage(m_buffer, *part, picture);
+}
+
+void flattenInto(Picture& picture, const AnnotationList& annotations) {
+    AnnotationFlattener flatten;
+    flatten(picture, annotations);
 }
 
 QImage pixelatedPatch(const Picture& picture, const AnnotationList& annotations, std::size_t index,
                       QPoint& origin) {
-    const RectF area = pixelateArea(annotations.at(index));
-    const PixelRect wanted{static_cast<int>(area.x), static_cast<int>(area.y),
-                           static_cast<int>(area.width), static_cast<int>(area.height)};
+    const PixelRect wanted = pixelRect(pixelateArea(annotations.at(index)));
     const auto part = clipToPicture(wanted, picture.width(), picture.height());
     if (!part)
         return {};
-    Picture patch = copyRegion(picture, *part);
-    if (patch.isMono())
-        patch = patch.toRgb24();
+    const Picture rgb = picture.isMono() ? copyRegion(picture, *part).toRgb24() : Picture();
+    QImage image;
+    if (picture.isMono())
+        toImage(rgb, PixelRect{0, 0, part->width, part->height}, image);
+    else
+        toImage(picture, *part, image);
     origin = QPoint(part->x, part->y);
-    QImage image = writableView(patch);
     // The annotations before it, then this one's blocks, drawn into the patch alone.
-    paintAll(image, patch, annotations, index + 1, origin);
-    return image.copy();
+    paintAll(image, annotations, index + 1, origin);
+    return image;
 }
 
 } // namespace parvello

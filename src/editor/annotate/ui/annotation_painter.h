@@ -26,7 +26,17 @@ Rgb contrasting(Rgb colour);
 void paintAnnotation(QPainter& painter, const Annotation& annotation);
 
 // Draws the annotations into the picture in order, a pixelated area taking the mean of what is
-// below it by then. A black-and-white picture becomes 24-bit first.
+// below it by then. A black-and-white picture becomes 24-bit first. Only the part of the picture
+// the annotations touch is worked on, in a buffer kept for the next time.
+class AnnotationFlattener {
+public:
+    void operator()(Picture& picture, const AnnotationList& annotations);
+
+private:
+    QImage m_buffer;
+};
+
+// The same with a buffer of its own.
 void flattenInto(Picture& picture, const AnnotationList& annotations);
 
 // What the pixelated area of annotations[index] will look like once flattened: the picture under
