@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,7 +58,9 @@ protected:
     QWidget* viewport() { return window->view()->viewport(); }
     QPoint onScreen(PointF p) {
         const QPoint origin = window->view()->pictureOffset() - window->view()->scrollPosition();
-        return origin + QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+        const double scale = window->view()->zoom() / 100;
+        return origin + QPoint(static_cast<int>(std::lround(p.x * scale)),
+                               static_cast<int>(std::lround(p.y * scale)));
     }
     void drag(PointF from, PointF to, Qt::KeyboardModifiers keys = {}) {
         QTest::mousePress(viewport(), Qt::LeftButton, keys, onScreen(from));
@@ -260,6 +263,30 @@ TEST_F(AnnotationEditorTest, SavingWritesTheAnnotationsIntoTheFile) {
     EXPECT_EQ(annotations().size(), 1u);
     window->actions().Print1->trigger();
     EXPECT_EQ(peripherals.printedWidths.size(), 1u);
+}
+
+TEST_F(AnnotationEditorTest, TheViewDrawsAnnotationsSharpAtAnyZoom) {
+    // A small picture is drawn from a layer at the zoom; a large one zoomed far in, directly.
+    for (const int side : {200, 2400}) {
+        ASSERT_TRUE(writePictureFile(dir / "zoomed.png", white(side, side * 3 / 4)).ok());
+        window->openStartupFile(QString::fromStdString((dir / "zoomed.png").string()));
+        window->view()->setZoom(100);
+        key(Qt::Key_L);
+        drag({50, 40}, {150, 40}); // 4 wide, from the settings
+        ASSERT_EQ(annotations().size(), 1u) << side;
+        key(Qt::Key_V);
+        key(Qt::Key_Escape); // no handles over the line
+        window->view()->setZoom(400);
+        window->view()->setScrollPosition(QPoint(100 * 4 - 300, 40 * 4 - 200));
+        const QImage shown = viewport()->grab().toImage();
+        const QPoint middle = onScreen({100, 40});
+        const auto at = [&](int dy) { return QColor(shown.pixel(middle.x(), middle.y() + dy)); };
+        // 4 picture pixels wide are 16 on screen: solid within, white beyond, a thin edge.
+        for (const int dy : {-7, -3, 0, 3, 6})
+            EXPECT_EQ(at(dy), QColor(Qt::red)) << side << " " << dy;
+        for (const int dy : {-10, 9})
+            EXPECT_EQ(at(dy), QColor(Qt::white)) << side << " " << dy;
+    }
 }
 
 class AnnotatedSlideTest : public DesignerTest {

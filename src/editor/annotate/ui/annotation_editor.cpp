@@ -432,7 +432,15 @@ void AnnotationEditor::paintHandles(QPainter& painter, const Annotation& a, doub
 }
 
 void AnnotationEditor::paintList(QPainter& painter, const AnnotationList& list) {
+    // Zoomed far in, most annotations lie outside the part on screen; drawing them would cost
+    // the same as drawing them where they show.
+    const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!visible.isEmpty()) {
+            const RectF b = bounds(list[i]);
+            if (!visible.intersects(QRectF(b.x, b.y, b.width, b.height)))
+                continue;
+        }
         if (list[i].kind == AnnotationKind::Pixelate)
             paintPixelated(painter, list, i);
         else
