@@ -165,6 +165,33 @@ void BM_RepaintAfterAChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintAfterAChange)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One annotation of the 200 dragged with the pick tool: a repaint for each step of the pointer.
+void BM_RepaintWhileDragging(benchmark::State& state) {
+    Scene& s = scene();
+    PictureView view;
+    view.resize(1600, 900);
+    view.show();
+    view.setPicture(&s.document.picture());
+    view.setOverlay(&s.editor);
+    view.setZoom(static_cast<double>(state.range(0)));
+    s.editor.setTool(std::nullopt);
+    const Annotation& box = s.document.annotations()[2]; // a rectangle
+    const QPointF on(box.points[0].x, (box.points[0].y + box.points[1].y) / 2);
+    const double scale = view.zoom() / 100;
+    s.editor.pointerPressed(on, Qt::LeftButton, {}, scale);
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&target);
+    int step = 0;
+    for (auto _ : state) {
+        s.editor.pointerDragged(on + QPointF(step % 40, step % 30), {}, scale);
+        ++step;
+        view.viewport()->render(&target);
+    }
+    s.editor.cancel();
+    s.editor.cancel();
+}
+BENCHMARK(BM_RepaintWhileDragging)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CopyPicture1080(benchmark::State& state) {
     Scene& s = scene();
     Picture copy;

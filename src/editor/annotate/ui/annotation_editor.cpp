@@ -484,10 +484,23 @@ bool AnnotationEditor::paintLayer(QPainter& painter, const AnnotationList& list,
 
 void AnnotationEditor::paintOver(QPainter& painter, double scale) {
     const AnnotationList& list = shown();
-    if (list.empty())
+    const bool dragged = (m_drag == Drag::Moving || m_drag == Drag::Resizing) && m_selected &&
+                         *m_selected < list.size();
+    if (dragged) {
+        // The one dragged is drawn over the others, which keep their layer: a drag then costs a
+        // single annotation per move, not all of them. It takes its place again when let go.
+        const AnnotationList rest = withoutAnnotation(list, *m_selected);
+        if (!paintLayer(painter, rest, scale))
+            paintList(painter, rest);
+        if (list[*m_selected].kind == AnnotationKind::Pixelate)
+            paintPixelated(painter, list, *m_selected);
+        else
+            paintAnnotation(painter, list[*m_selected]);
+    } else if (list.empty()) {
         m_layer = Layer();
-    else if (!paintLayer(painter, list, scale))
+    } else if (!paintLayer(painter, list, scale)) {
         paintList(painter, list);
+    }
     if (m_drag == Drag::Drawing) {
         if (m_drawing.kind == AnnotationKind::Pixelate) {
             // Its blocks appear when the area is let go; meanwhile its outline shows where.
