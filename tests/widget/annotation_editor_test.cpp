@@ -103,6 +103,8 @@ TEST_F(AnnotationEditorTest, EveryToolHasAKeyShownInItsHintAndAnAccessibleButton
         EXPECT_EQ(editor().tool(), t.kind);
         EXPECT_EQ(window->actions().tools->checkedAction(), nullptr)
             << "the view's tools are raised while annotating";
+        key(t.key);
+        EXPECT_TRUE(action->isChecked()) << "a second press keeps the tool";
     }
     // Choosing the view's selection tool raises the annotation tools.
     window->actions().toolSelect->trigger();

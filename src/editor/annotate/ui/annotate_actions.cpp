@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -53,6 +54,19 @@ const ToolInfo Tools[] = {
      QT_TR_NOOP("Pixelate (X)|Hide the detail of an area in coarse blocks"), Qt::Key_X},
 };
 
+// A tool's key chooses the tool; unlike a click on its button it never raises it again.
+class ToolAction : public QAction {
+public:
+    using QAction::QAction;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && isChecked())
+            return true;
+        return QAction::event(event);
+    }
+};
+
 void setHint(QAction* action, const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     action->setToolTip(bar < 0 ? hint : hint.left(bar));
@@ -60,8 +74,8 @@ void setHint(QAction* action, const QString& hint) {
 }
 
 QAction* command(QObject* parent, const char* name, const QString& caption, const QString& hint,
-                 const QKeySequence& key = {}) {
-    auto* action = new QAction(caption, parent);
+                 const QKeySequence& key = {}, bool tool = false) {
+    auto* action = tool ? new ToolAction(caption, parent) : new QAction(caption, parent);
     action->setObjectName(QString::fromLatin1(name));
     setHint(action, hint);
     action->setShortcut(key);
@@ -98,7 +112,7 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
     tools = new QActionGroup(this);
     tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const ToolInfo& info : Tools) {
-        auto* action = command(this, info.name, tr(info.caption), tr(info.hint), info.key);
+        auto* action = command(this, info.name, tr(info.caption), tr(info.hint), info.key, true);
         action->setIcon(annotateIcon(info.kind));
         action->setCheckable(true);
         tools->addAction(action);
