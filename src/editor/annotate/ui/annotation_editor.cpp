@@ -126,6 +126,9 @@ void AnnotationEditor::setStyle(const AnnotationStyle& style) {
 void AnnotationEditor::setColour(Rgb colour) {
     m_style.colour = colour;
     changeSelected([colour](Annotation& a) {
+        // Pixelated areas have no colour of their own; changing theirs would be an empty step.
+        if (a.kind == AnnotationKind::Pixelate)
+            return;
         a.colour = colour;
         a.boxColour = contrasting(colour);
     });
@@ -142,7 +145,10 @@ void AnnotationEditor::setWidth(int width) {
 
 void AnnotationEditor::setFontFamily(const std::string& family) {
     m_style.fontFamily = family;
-    changeSelected([&family](Annotation& a) { a.fontFamily = family; });
+    changeSelected([&family](Annotation& a) {
+        if (a.kind == AnnotationKind::Text || a.kind == AnnotationKind::StepMarker)
+            a.fontFamily = family;
+    });
 }
 
 void AnnotationEditor::setFontSize(int size) {
@@ -155,7 +161,10 @@ void AnnotationEditor::setFontSize(int size) {
 
 void AnnotationEditor::setTextBox(bool box) {
     m_style.textBox = box;
-    changeSelected([box](Annotation& a) { a.textBox = box; });
+    changeSelected([box](Annotation& a) {
+        if (a.kind == AnnotationKind::Text)
+            a.textBox = box;
+    });
 }
 
 void AnnotationEditor::deleteSelected() {
