@@ -220,12 +220,23 @@ TEST_F(AnnotationEditorTest, TextsStepNumbersAndStyleChanges) {
 
     // The picked marker takes a new colour and size in one step each; the settings keep them.
     ASSERT_EQ(editor().selected(), 2u);
-    editor().setColour(Rgb{0, 0, 255});
+    actions().setColourQuestion([](Rgb current) -> std::optional<Rgb> {
+        EXPECT_EQ(current, Red);
+        return Rgb{0, 0, 255};
+    });
+    actions().colour->trigger();
     actions().fontSize->setValue(30);
     EXPECT_EQ(annotations()[2].colour, (Rgb{0, 0, 255}));
     EXPECT_EQ(annotations()[2].fontSize, 30);
     EXPECT_EQ(annotations()[1].fontSize, AnnotationStyle().fontSize);
     EXPECT_EQ(readAnnotationStyle(settings).fontSize, 30);
+    EXPECT_EQ(readAnnotationStyle(settings).colour, (Rgb{0, 0, 255}));
+    // A text box means nothing to a marker: no change and no step, so the undo below still
+    // takes back the size.
+    const AnnotationList before = annotations();
+    actions().textBox->trigger();
+    actions().textBox->trigger();
+    EXPECT_EQ(annotations(), before);
     window->undo();
     EXPECT_EQ(annotations()[2].fontSize, AnnotationStyle().fontSize);
     EXPECT_EQ(annotations()[2].colour, (Rgb{0, 0, 255}));
