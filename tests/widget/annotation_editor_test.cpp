@@ -3,6 +3,7 @@
 #include "editor/annotate/annotation_settings.h"
 #include "editor/annotate/ui/annotate_actions.h"
 #include "editor/annotate/ui/annotation_editor.h"
+#include "editor/annotate/ui/annotation_text_dialog.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_window.h"
 #include "editor/picture_view.h"
@@ -11,12 +12,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QFontComboBox>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -300,6 +304,52 @@ TEST_F(AnnotationEditorTest, TheViewDrawsAnnotationsSharpAtAnyZoom) {
         for (const int dy : {-10, 9})
             EXPECT_EQ(at(dy), QColor(Qt::white)) << side << " " << dy;
     }
+}
+
+// Runs `keys` in the text dialog once it is open; a dialog the keys did not close fails the test
+// and is closed, so nothing waits for ever.
+void inTextDialog(QWidget* parent, const std::function<void(QPlainTextEdit*)>& keys) {
+    QTimer::singleShot(0, parent, [keys] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* edit = dialog->findChild<QPlainTextEdit*>();
+        if (edit)
+            keys(edit);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the keys left the dialog open";
+            dialog->reject();
+        }
+    });
+}
+
+TEST_F(AnnotationEditorTest, TheTextDialogWorksFromTheKeyboard) {
+    const auto typeLines = [](QPlainTextEdit* edit) {
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("c"));
+    };
+    // Return makes lines; Tab leaves the text for the OK button.
+    inTextDialog(window.get(), [&](QPlainTextEdit* edit) {
+        typeLines(edit);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    EXPECT_EQ(askAnnotationText(window.get(), QStringLiteral("Old")), QStringLiteral("Old\nab\nc"));
+    inTextDialog(window.get(), [&](QPlainTextEdit* edit) {
+        typeLines(edit);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(askAnnotationText(window.get(), QStringLiteral("Old")), std::nullopt);
+    // Ctrl+Return takes the text at once; the old text starts selected, so typing replaces it.
+    inTextDialog(window.get(), [](QPlainTextEdit* edit) {
+        QTest::keyClicks(edit, QStringLiteral("New"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(askAnnotationText(window.get(), QStringLiteral("Old")), QStringLiteral("New"));
 }
 
 class AnnotatedSlideTest : public DesignerTest {

@@ -3,10 +3,11 @@
 #include "editor/annotate/annotation_geometry.h"
 #include "editor/annotate/annotation_list.h"
 #include "editor/annotate/ui/annotation_painter.h"
+#include "editor/annotate/ui/annotation_text_dialog.h"
 #include "editor/core/picture_document.h"
 
-#include <QInputDialog>
 #include <QPainter>
+#include <QWidget>
 #include <cmath>
 
 namespace parvello {
@@ -34,13 +35,8 @@ bool isLine(AnnotationKind kind) {
 
 AnnotationEditor::AnnotationEditor(PictureDocument& document, QWidget* dialogParent)
     : QObject(dialogParent), m_document(document), m_dialogParent(dialogParent) {
-    m_askText = [this](const QString& initial) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(m_dialogParent, tr("Annotation text"),
-                                                            tr("Text:"), initial, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
+    m_askText = [this](const QString& initial) {
+        return askAnnotationText(m_dialogParent, initial);
     };
 }
 
