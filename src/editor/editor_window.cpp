@@ -1,5 +1,8 @@
 #include "editor/editor_window.h"
 
+#include "editor/annotate/ui/annotate_actions.h"
+#include "editor/annotate/ui/annotation_editor.h"
+#include "editor/annotate/ui/annotation_painter.h"
 #include "editor/background_work.h"
 #include "editor/commands/image_commands.h"
 #include "editor/core/picture_files.h"
@@ -25,6 +28,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace parvello {
 
@@ -39,6 +43,7 @@ EditorWindow::EditorWindow(EditorServices services, QWidget* parent)
     buildWindow();
     connectCommands();
     wireImageCommands();
+    wireAnnotations();
     ImageEnView1->setPicture(&m_document.picture());
     showZoom();
 }
@@ -94,7 +99,7 @@ void EditorWindow::connectCommands() {
             [this] { m_services.peripherals.printerSetup(this); });
     for (QAction* print : {a.Print1, a.print})
         connect(print, &QAction::triggered, this,
-                [this] { m_services.peripherals.print(this, m_document.picture()); });
+                [this] { m_services.peripherals.print(this, m_document.flattenedPicture()); });
     connect(a.Assoc1, &QAction::triggered, this,
             [this] { m_services.peripherals.associate(this); });
     connect(a.CutItem, &QAction::triggered, this, &EditorWindow::cut);
@@ -133,6 +138,31 @@ void EditorWindow::wireImageCommands() {
             [this] { pictureChanged = true; });
 }
 
+void EditorWindow::wireAnnotations() {
+    m_document.setFlattener([flatten = std::make_shared<AnnotationFlattener>()](
+                                Picture& picture, const AnnotationList& annotations) {
+        (*flatten)(picture, annotations);
+    });
+    m_annotator = new AnnotationEditor(m_document, this);
+    m_annotateActions = new AnnotateActions(this, *m_annotator, m_services.settings);
+    ImageEnView1->setOverlay(m_annotator);
+    connect(m_annotator, &AnnotationEditor::repaintNeeded, ImageEnView1->viewport(),
+            qOverload<>(&QWidget::update));
+    connect(m_annotator, &AnnotationEditor::documentEdited, this, &EditorWindow::updateMenuItems);
+    connect(m_annotator, &AnnotationEditor::pictureEdited, this, &EditorWindow::pictureReplaced);
+    connect(m_annotator, &AnnotationEditor::failed, this,
+            [this](const QString& message) { m_services.dialogs.error(this, message); });
+    // One tool at a time: an annotation tool raises the view's tools, and the other way round.
+    connect(m_annotateActions, &AnnotateActions::toolChosen, this, [this] {
+        if (QAction* down = m_actions->tools->checkedAction())
+            down->setChecked(false);
+        applyToolButtons();
+        ImageEnView1->viewport()->setCursor(Qt::CrossCursor);
+    });
+    connect(m_actions->tools, &QActionGroup::triggered, m_annotateActions,
+            &AnnotateActions::releaseTools);
+}
+
 void EditorWindow::setVisible(bool visible) {
     if (visible && !isVisible() && !m_storage.wasShown())
         m_storage.restore();
@@ -147,6 +177,7 @@ void EditorWindow::changeEvent(QEvent* event) {
 
 void EditorWindow::pictureReplaced() {
     ImageEnView1->pictureChanged();
+    m_annotator->documentChanged();
     updateMenuItems();
 }
 
@@ -209,6 +240,15 @@ bool EditorWindow::saveAs() {
 bool EditorWindow::save() {
     if (m_saveName.isEmpty())
         return saveAs();
+    // What is saved is what the user sees: the annotations become part of the picture.
+    if (!m_document.annotations().empty()) {
+        const Status drawn = m_document.flattenAnnotations();
+        if (!drawn) {
+            showFailure(drawn);
+            return false;
+        }
+        pictureReplaced();
+    }
     const std::filesystem::path file = m_saveName.toStdString();
     const Picture& picture = m_document.picture();
     m_working = true;
@@ -412,7 +452,7 @@ std::optional<Picture> EditorWindow::editSlide(Picture picture) {
     setWindowModality(Qt::NonModal);
     if (!pictureChanged)
         return std::nullopt;
-    return m_document.picture();
+    return m_document.flattenedPicture();
 }
 
 void EditorWindow::restoreIfMinimised() {

@@ -18,6 +18,8 @@ class QStatusBar;
 
 namespace parvello {
 
+class AnnotateActions;
+class AnnotationEditor;
 class EditorActions;
 class EditorDialogs;
 class EditorPeripherals;
@@ -57,6 +59,8 @@ public:
     PictureView* view() const { return ImageEnView1; }
     EditorActions& actions() const { return *m_actions; }
     ImageCommands& imageCommands() const { return *m_imageCommands; }
+    AnnotationEditor& annotations() const { return *m_annotator; }
+    AnnotateActions& annotateActions() const { return *m_annotateActions; }
     // The file the hidden Save writes to; empty before the first Save As.
     const QString& saveName() const { return m_saveName; }
 
@@ -88,6 +92,7 @@ private:
     void buildWindow();
     void connectCommands();
     void wireImageCommands();
+    void wireAnnotations();
     void pictureReplaced();
     void showZoom();
     void showFailure(const Status& status);
@@ -99,6 +104,8 @@ private:
     PictureDocument m_document;
     EditorActions* m_actions = nullptr;
     ImageCommands* m_imageCommands = nullptr;
+    AnnotationEditor* m_annotator = nullptr;
+    AnnotateActions* m_annotateActions = nullptr;
     PictureView* ImageEnView1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar = nullptr;

@@ -234,6 +234,18 @@ void PictureView::paintEvent(QPaintEvent* event) {
             painter.drawImage(QRectF(target), source, from);
         }
     }
+    if (m_overlay) {
+        // Annotations are drawn in picture pixels and scaled as vectors, so they stay sharp at
+        // any zoom; what lies outside the picture will not be in it and is not shown either.
+        painter.save();
+        painter.setClipRect(whole.intersected(event->rect()));
+        const QPoint origin = pictureOffset() - scrollPosition();
+        painter.translate(origin);
+        painter.scale(m_zoom / 100.0, m_zoom / 100.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_overlay->paintOver(painter, m_zoom / 100.0);
+        painter.restore();
+    }
     if (m_selection && m_selectionVisible) {
         const QRect frame = viewRect(*m_selection);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -260,9 +272,21 @@ PixelRect PictureView::dragRect(QPoint a, QPoint b) const {
     return {left, top, std::max(a.x(), b.x()) - left, std::max(a.y(), b.y()) - top};
 }
 
+QPointF PictureView::picturePointAt(QPointF point) const {
+    const QPointF origin = pictureOffset() - scrollPosition();
+    return (point - origin) * (100.0 / m_zoom);
+}
+
 void PictureView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     emit pressed(pictureAt(at), event->button());
+    m_overlayDragging =
+        m_overlay && m_overlay->pointerPressed(picturePointAt(event->position()), event->button(),
+                                               event->modifiers(), m_zoom / 100.0);
+    if (m_overlayDragging) {
+        m_dragging = false;
+        return;
+    }
     m_pressPoint = at;
     m_pressScroll = scrollPosition();
     m_dragPicture = pictureAt(at);
@@ -276,6 +300,11 @@ void PictureView::mousePressEvent(QMouseEvent* event) {
 void PictureView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     emit pointerMoved(pictureAt(at));
+    if (m_overlayDragging) {
+        m_overlay->pointerDragged(picturePointAt(event->position()), event->modifiers(),
+                                  m_zoom / 100.0);
+        return;
+    }
     if (!m_dragging)
         return;
     switch (m_mode) {
@@ -296,7 +325,20 @@ void PictureView::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_overlay && event->button() == Qt::LeftButton &&
+        m_overlay->pointerDoubleClicked(picturePointAt(event->position()), m_zoom / 100.0))
+        return;
+    mousePressEvent(event);
+}
+
 void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_overlayDragging) {
+        m_overlayDragging = false;
+        m_overlay->pointerReleased(picturePointAt(event->position()), event->modifiers(),
+                                   m_zoom / 100.0);
+        return;
+    }
     if (m_mode == MouseMode::Scroll)
         viewport()->setCursor(Qt::OpenHandCursor);
     if (m_mode == MouseMode::Zoom) {

@@ -5,6 +5,7 @@
 // It paints only what is visible, and for zooms below 100 % it draws from copies of the picture
 // at half, a quarter, ... of its size, made once per picture.
 
+#include "editor/view_overlay.h"
 #include "imaging/ops/region.h"
 #include "imaging/ops/resample.h"
 #include "imaging/picture.h"
@@ -58,6 +59,11 @@ public:
     void setMouseMode(MouseMode mode);
     // A view without a tool stops drawing its selection.
     void setSelectionVisible(bool visible);
+    // Drawn over the picture and asked first about the mouse; it must outlive the view or be
+    // replaced first.
+    void setOverlay(ViewOverlay* overlay) { m_overlay = overlay; }
+    // The picture point under a point of the viewport, unrounded.
+    QPointF picturePointAt(QPointF viewportPoint) const;
 
     // How a zoomed picture is smoothed: "None" shows its pixels as blocks. Delayed smoothing
     // draws each new zoom or scroll position plainly first and smooths it a moment later.
@@ -79,6 +85,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QSize scaledSize() const;
@@ -105,6 +112,8 @@ private:
     QPoint m_pressPoint;  // viewport coordinates
     QPoint m_pressScroll; // scroll position at the press
     QPoint m_dragPicture; // picture coordinates of the press
+    ViewOverlay* m_overlay = nullptr;
+    bool m_overlayDragging = false; // the overlay took the press and gets the drag
 };
 
 } // namespace parvello

@@ -111,7 +111,7 @@ TEST_F(EditorWindowTest, MenusCarryTheirCaptionsShortcutsAndHints) {
     QStringList menus;
     for (QAction* menu : fresh.menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Image", "&Tools"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Image", "&Tools", "&Annotate"}));
     for (const char* name : {"SaveBtn", "CutBtn", "CopyBtn", "Pastebtn", "btnCrop"})
         EXPECT_FALSE(fresh.findChild<QWidget*>(name)->isEnabled()) << name;
     EXPECT_EQ(fresh.findChild<QWidget*>("OpenBtn")->accessibleName(), "Open");

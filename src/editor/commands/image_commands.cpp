@@ -87,7 +87,8 @@ void ImageCommands::connectTo(EditorActions& a) {
 }
 
 bool ImageCommands::change(Progress progress, std::function<Result<bool>(Picture&)> work) {
-    Picture copy = m_context.document.picture();
+    // The command works on what the user sees: annotations are drawn in first.
+    Picture copy = m_context.document.flattenedPicture();
     const Result<bool> changed =
         runPictureWork(m_context.progress,
                        progress == Progress::Reset ? ProgressAfter::Reset : ProgressAfter::Keep,
@@ -211,7 +212,7 @@ void ImageCommands::Clear1Click() {
 }
 
 void ImageCommands::Rotate1Click() {
-    m_rotate->prepare(m_context.document.picture());
+    m_rotate->prepare(m_context.document.flattenedPicture());
     if (m_rotate->exec() == QDialog::Accepted) {
         const int angle = m_rotate->position();
         const Antialias antialias = m_rotate->antialias();
@@ -269,7 +270,7 @@ void ImageCommands::Effects1Click() {
 }
 
 void ImageCommands::showEffects(std::uint16_t pages) {
-    const Picture& picture = m_context.document.picture();
+    const Picture picture = m_context.document.flattenedPicture();
     const PixelArea area = areaWithin(picture, selectedArea());
     // The effects need colour and something to spread over.
     if (picture.isMono() || (area.width < 2 && area.height < 2)) {

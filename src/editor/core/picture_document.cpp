@@ -2,6 +2,7 @@
 
 #include "imaging/ops/canvas.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace parvello {
@@ -22,6 +23,8 @@ PictureDocument::PictureDocument() : m_picture(1, 1) {
 
 void PictureDocument::load(Picture picture) {
     m_picture = std::move(picture);
+    m_annotations.clear();
+    m_flattenedSteps = 0;
     m_history.clear();
     m_state = m_nextState++;
     m_loadedState = m_state;
@@ -29,42 +32,83 @@ void PictureDocument::load(Picture picture) {
 }
 
 void PictureDocument::makeNewCanvas() {
+    drawAnnotations();
     m_picture = resizeCanvas(m_picture, NewCanvasSide, NewCanvasSide, White);
     m_state = m_nextState++;
 }
 
 Status PictureDocument::beginChange() {
-    const Status kept = m_history.record(m_picture, m_state);
-    if (kept)
-        m_state = m_nextState++;
+    const Status kept = m_history.record(&m_picture, m_annotations, m_state);
+    if (!kept)
+        return kept;
+    m_state = m_nextState++;
+    drawAnnotations();
     return kept;
+}
+
+void PictureDocument::drawAnnotations() {
+    if (m_annotations.empty() || !m_flattener)
+        return;
+    m_flattener(m_picture, m_annotations);
+    for (const Annotation& a : m_annotations)
+        if (a.kind == AnnotationKind::StepMarker)
+            m_flattenedSteps = std::max(m_flattenedSteps, a.number);
+    m_annotations.clear();
+}
+
+Picture PictureDocument::flattenedPicture() const {
+    Picture out = m_picture;
+    if (!m_annotations.empty() && m_flattener)
+        m_flattener(out, m_annotations);
+    return out;
+}
+
+Status PictureDocument::changeAnnotations(AnnotationList annotations) {
+    if (annotations == m_annotations)
+        return {};
+    const Status kept = m_history.record(nullptr, m_annotations, m_state);
+    if (!kept)
+        return kept;
+    m_state = m_nextState++;
+    m_annotations = std::move(annotations);
+    return kept;
+}
+
+Status PictureDocument::flattenAnnotations() {
+    if (m_annotations.empty() || !m_flattener)
+        return {};
+    return beginChange();
 }
 
 Status PictureDocument::step(Direction direction) {
     const bool back = direction == Direction::Back;
     if (back ? !m_history.canUndo() : !m_history.canRedo())
         return {};
-    auto other = back ? m_history.undo(m_picture, m_state) : m_history.redo(m_picture, m_state);
+    auto other = back ? m_history.undo(m_picture, m_annotations, m_state)
+                      : m_history.redo(m_picture, m_annotations, m_state);
     if (!other)
         return other.error();
-    m_picture = std::move(other->picture);
+    if (other->picture)
+        m_picture = std::move(*other->picture);
+    m_annotations = std::move(other->annotations);
     m_state = other->state;
     return {};
 }
 
 Picture PictureDocument::copy(const std::optional<PixelRect>& selection) const {
-    if (selects(selection, m_picture))
-        return copyRegion(m_picture, *selection);
-    return m_picture;
+    Picture whole = flattenedPicture();
+    if (selects(selection, whole))
+        return copyRegion(whole, *selection);
+    return whole;
 }
 
 Result<std::optional<Picture>> PictureDocument::cut(const std::optional<PixelRect>& selection) {
     if (!selects(selection, m_picture))
         return std::optional<Picture>();
-    Picture part = copyRegion(m_picture, *selection);
     const Status kept = beginChange();
     if (!kept)
         return kept.error();
+    Picture part = copyRegion(m_picture, *selection);
     fillRegion(m_picture, *selection, White);
     return std::optional<Picture>(std::move(part));
 }

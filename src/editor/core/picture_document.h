@@ -1,9 +1,15 @@
 #pragma once
 
-// The picture the editor works on, with its undo history and the record of whether it changed.
-// Every command that changes the picture goes through here, so the undo copy is made in one
-// place. Selections are rectangles in picture pixels; the view owns them and passes them in.
+// The picture the editor works on, with the annotations drawn over it, its undo history and the
+// record of whether it changed. Every command that changes the picture or the annotations goes
+// through here, so the undo copy is made in one place. Selections are rectangles in picture
+// pixels; the view owns them and passes them in.
+//
+// Annotations are drawn into the pixels by the drawing side, handed in as the flattener: before
+// any command changes the picture itself, in the same undo step, so that what the user saw is
+// what the command works on.
 
+#include "editor/annotate/annotation.h"
 #include "editor/core/undo_history.h"
 #include "imaging/ops/region.h"
 #include "imaging/picture.h"
@@ -12,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace parvello {
 
@@ -22,13 +29,27 @@ public:
     PictureDocument();
 
     const Picture& picture() const { return m_picture; }
+    const AnnotationList& annotations() const { return m_annotations; }
 
-    // Puts a picture in without an undo step (a file, a scan, a slide): the history starts anew
-    // and the picture counts as unchanged and saved.
+    using Flattener = std::function<void(Picture&, const AnnotationList&)>;
+    void setFlattener(Flattener flattener) { m_flattener = std::move(flattener); }
+    // The picture with its annotations drawn in, for what leaves the editor.
+    Picture flattenedPicture() const;
+    // The annotations as they should be now, as one undo step; the picture stays.
+    Status changeAnnotations(AnnotationList annotations);
+    // Draws the annotations into the picture as one undo step; nothing without annotations.
+    Status flattenAnnotations();
+    // Step markers drawn into the picture since it was put in, so numbering goes on after them.
+    int flattenedSteps() const { return m_flattenedSteps; }
+
+    // Puts a picture in without an undo step (a file, a scan, a slide): the history starts anew,
+    // the annotations are gone and the picture counts as unchanged and saved.
     void load(Picture picture);
     // Cuts or extends the canvas to 300 x 300 (new area white), without an undo step.
     void makeNewCanvas();
 
+    // A number that changes with every change to the picture or the annotations.
+    std::uint64_t state() const { return m_state; }
     // Whether the picture differs from what was put in by load(); undoing back to it counts as
     // unchanged.
     bool isChangedSinceLoad() const { return m_state != m_loadedState; }
@@ -62,9 +83,14 @@ public:
 private:
     enum class Direction { Back, Forward };
     Status step(Direction direction);
+    // Keeps the undo step of a change to the picture, the annotations then drawn into it.
     Status beginChange();
+    void drawAnnotations();
 
     Picture m_picture;
+    AnnotationList m_annotations;
+    Flattener m_flattener;
+    int m_flattenedSteps = 0;
     UndoHistory m_history;
     std::uint64_t m_nextState = 1;
     std::uint64_t m_state = 0;
