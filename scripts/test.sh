@@ -7,4 +7,5 @@ cmake --preset release
 cmake --build --preset release
 # Desktop tests share one machine with the build's leftovers and real X servers and compositors;
 # a test that fails is run again before it counts, so a slow start is not taken for a fault.
-ctest --preset release --repeat until-pass:3
+# SANE's test scanner can hang in its reader thread now and then; no test takes minutes.
+ctest --preset release --repeat until-pass:3 --timeout 300
