@@ -53,7 +53,9 @@ Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
         return quantiserError("take the colour count", e);
     // Speed 6 instead of the default 4 halves the palette search on slide-sized pictures for a
     // loss of about 0.2 dB; from 8 on the quantiser drops its edge map and dithers flat areas.
-    if (const liq_error e = liq_set_speed(attr.get(), 6); e != LIQ_OK)
+    // Without dithering neither matters, and speed 8 is about six times faster again.
+    const int speed = dithering == Dithering::On ? 6 : 8;
+    if (const liq_error e = liq_set_speed(attr.get(), speed); e != LIQ_OK)
         return quantiserError("take its speed", e);
 
     const std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
