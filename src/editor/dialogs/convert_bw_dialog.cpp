@@ -1,5 +1,6 @@
 #include "editor/dialogs/convert_bw_dialog.h"
 
+#include "editor/dialogs/ok_cancel_row.h"
 #include "imaging/ops/black_and_white.h"
 #include "imaging/ops/dialog_arithmetic.h"
 
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,25 +62,15 @@ ConvertBWDialog::ConvertBWDialog(QWidget* parent)
     valueRow->addWidget(SpeedButton1);
     thresholdLayout->addLayout(valueRow);
 
-    auto* Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    auto* Button2 = new QPushButton(tr("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     auto* groups = new QHBoxLayout;
     groups->addWidget(RadioGroup1);
     groups->addWidget(GroupBox1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = okCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addLayout(buttons);
     setFixedSize(std::max(297, sizeHint().width()), std::max(127, sizeHint().height()));
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(threshold_, &QRadioButton::toggled, this, &ConvertBWDialog::RadioGroup1Click);
     connect(SpeedButton1, &QToolButton::toggled, this, &ConvertBWDialog::SpeedButton1Click);
 }

@@ -1,6 +1,7 @@
 #include "editor/dialogs/resize_dialog.h"
 
 #include "editor/dialogs/filter_list.h"
+#include "editor/dialogs/ok_cancel_row.h"
 #include "imaging/ops/dialog_arithmetic.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -60,25 +60,15 @@ ResizeDialog::ResizeDialog(QWidget* parent)
     optionLayout->addWidget(Label3, 1, 0);
     optionLayout->addWidget(ComboBox1, 1, 1);
 
-    auto* Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    auto* Button2 = new QPushButton(tr("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     auto* groups = new QHBoxLayout;
     groups->addWidget(sizes);
     groups->addWidget(options);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = okCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addLayout(buttons);
     setFixedSize(std::max(338, sizeHint().width()), std::max(162, sizeHint().height()));
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit1, &QLineEdit::textChanged, this, &ResizeDialog::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &ResizeDialog::Edit2Change);
 }

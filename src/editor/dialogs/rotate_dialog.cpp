@@ -1,18 +1,17 @@
 #include "editor/dialogs/rotate_dialog.h"
 
+#include "editor/dialogs/ok_cancel_row.h"
 #include "imaging/ops/dialog_arithmetic.h"
 #include "imaging/ops/sizing.h"
 #include "ui/picture_image.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -100,21 +99,11 @@ RotateDialog::RotateDialog(QWidget* parent)
     groupLayout->addLayout(controls);
     groupLayout->addWidget(ImageEnView1, 1);
 
-    auto* Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    auto* Button2 = new QPushButton(tr("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = okCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(up, &QToolButton::clicked, this, [this] { step(1); });
     connect(down, &QToolButton::clicked, this, [this] { step(-1); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] {

@@ -1,13 +1,13 @@
 #include "editor/dialogs/zoom_properties_dialog.h"
 
 #include "editor/dialogs/filter_list.h"
+#include "editor/dialogs/ok_cancel_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,27 +32,16 @@ ZoomPropertiesDialog::ZoomPropertiesDialog(QWidget* parent)
     CheckBox1->setAccessibleName(tr("Delayed filtering"));
     CheckBox1->setLayoutDirection(Qt::RightToLeft);
 
-    auto* Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    auto* Button2 = new QPushButton(tr("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     auto* fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);
     fields->addWidget(ComboBox1, 0, 1);
     fields->addWidget(CheckBox1, 1, 0, 1, 2, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    auto* buttons = okCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addStretch(1);
     layout->addLayout(buttons);
     setFixedSize(std::max(233, sizeHint().width()), std::max(136, sizeHint().height()));
-
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ZoomPropertiesDialog::prepare(ResampleFilter current) {
