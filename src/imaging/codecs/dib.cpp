@@ -10,6 +10,7 @@
 #include <bit>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace parvello::codecs {
 
@@ -401,28 +402,46 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
     if (pixels.useAlpha)
         mask = nullptr;
 
-    Picture picture = makePicture();
     const bool invert = monoKind == MonoPalette::OneIsBlack;
     const int width = static_cast<int>(header.width);
-    for (std::int64_t y = 0; y < header.height; ++y) {
+    const auto decodeRow = [&](std::int64_t y, std::uint8_t* out) {
         const std::uint8_t* row =
             data.data() + pixels.start + static_cast<std::size_t>(y) * pixels.rowBytes;
         const std::uint8_t* maskRow =
             mask ? mask + static_cast<std::size_t>(y) * maskRowBytes : nullptr;
-        std::uint8_t* out = picture.row(outputRow(header, y));
         if (mono) {
             copyMonoRow(row, out, width, invert);
             if (maskRow)
                 for (int i = 0; i < (width + 7) / 8; ++i)
                     out[i] |= maskRow[i];
-            continue;
+            return;
         }
         decodeRgbRow(header, pixels, row, out);
         if (maskRow)
             for (int x = 0; x < width; ++x)
                 if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1)
                     out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 255;
+    };
+
+    if (options.rows && kind == DibKind::File) {
+        // The stored rows are all at hand, so they can be given top first whichever way they lie.
+        Picture resolution;
+        setDpiFromPixelsPerMetre(resolution, header.perMetreX, header.perMetreY);
+        const PixelFormat format = mono ? PixelFormat::Mono1 : PixelFormat::Rgb24;
+        if (options.rows->start(PictureShape{width, static_cast<int>(header.height), format,
+                                             resolution.dpiX(), resolution.dpiY()})) {
+            std::vector<std::uint8_t> line(mono ? (static_cast<std::size_t>(width) + 7) / 8
+                                                : static_cast<std::size_t>(width) * 3);
+            for (std::int64_t y = 0; y < header.height; ++y) {
+                decodeRow(header.topDown ? y : header.height - 1 - y, line.data());
+                options.rows->row(line.data());
+            }
+            return Picture();
+        }
     }
+    Picture picture = makePicture();
+    for (std::int64_t y = 0; y < header.height; ++y)
+        decodeRow(y, picture.row(outputRow(header, y)));
     return picture;
 }
 

@@ -5,6 +5,7 @@
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
+#include "imaging/ops/resample_stream.h"
 #include "presentation/core/fit_rect.h"
 #include "presentation/core/jpeg_frame_size.h"
 #include "presentation/core/ordered_work.h"
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace parvello {
 
@@ -27,26 +29,121 @@ bool hasJpgExtension(const std::filesystem::path& path) {
     return ext == ".jpg";
 }
 
-Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWidth,
-                    int thumbnailHeight, Rgb background, int threads) {
+// The size a thumbnail is scaled to for a slide of fullWidth x fullHeight, or nothing when the
+// slide fits the thumbnail box and is shown in it unscaled.
+std::optional<FrameSize> scaledThumbnailSize(int thumbnailWidth, int thumbnailHeight, int fullWidth,
+                                             int fullHeight) {
     const int tw = std::max(thumbnailWidth, 1);
     const int th = std::max(thumbnailHeight, 1);
-    const int w = full.width();
-    const int h = full.height();
-    if (tw < w || th < h) {
-        // Both boxes have positive sides, so the fit succeeds and rounds up to at least 1.
-        const Result<Rect> fitted = FitRect(pictureRect(tw, th), pictureRect(w, h), Centre::Yes);
-        const Picture& source = staging.isNull() ? full : staging;
-        const int fw = fitted ? fitted->width() : tw;
-        const int fh = fitted ? fitted->height() : th;
-        return resample(source, std::max(fw, 1), std::max(fh, 1), ResampleFilter::Lanczos3,
-                        threads);
-    }
+    if (tw >= fullWidth && th >= fullHeight)
+        return std::nullopt;
+    // Both boxes have positive sides, so the fit succeeds and rounds up to at least 1.
+    const Result<Rect> fitted =
+        FitRect(pictureRect(tw, th), pictureRect(fullWidth, fullHeight), Centre::Yes);
+    const int fw = fitted ? fitted->width() : tw;
+    const int fh = fitted ? fitted->height() : th;
+    return FrameSize{std::max(fw, 1), std::max(fh, 1)};
+}
+
+// The slide shown unscaled in the middle of a thumbnail-sized field of the background.
+Picture framedThumbnail(const Picture& full, int thumbnailWidth, int thumbnailHeight,
+                        Rgb background) {
+    const int tw = std::max(thumbnailWidth, 1);
+    const int th = std::max(thumbnailHeight, 1);
     Picture thumbnail(tw, th);
     thumbnail.fill(background);
-    drawPicture(thumbnail, full, (tw - w) / 2, (th - h) / 2);
+    drawPicture(thumbnail, full, (tw - full.width()) / 2, (th - full.height()) / 2);
     return thumbnail;
 }
+
+Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWidth,
+                    int thumbnailHeight, Rgb background, int threads) {
+    const std::optional<FrameSize> scaled =
+        scaledThumbnailSize(thumbnailWidth, thumbnailHeight, full.width(), full.height());
+    if (!scaled)
+        return framedThumbnail(full, thumbnailWidth, thumbnailHeight, background);
+    const Picture& source = staging.isNull() ? full : staging;
+    return resample(source, scaled->width, scaled->height, ResampleFilter::Lanczos3, threads);
+}
+
+// The slide size for a picture of width x height: nothing when it is not shrunk, else the size
+// it is shrunk to or why it cannot be.
+std::optional<Result<FrameSize>> shrunkSize(int width, int height,
+                                            const AddSlideSettings& settings) {
+    if (!settings.shrink || (settings.maxWidth >= width && settings.maxHeight >= height))
+        return std::nullopt;
+    const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
+                                        pictureRect(width, height), Centre::Yes);
+    if (!fitted)
+        return Result<FrameSize>{
+            Error{"Cannot shrink the picture to the slide size: " + fitted.error().message}};
+    return Result<FrameSize>{
+        FrameSize{std::max(fitted->width(), 1), std::max(fitted->height(), 1)}};
+}
+
+// Makes a picture's slide and thumbnail from its rows as the decoder gives them, when the
+// picture will be shrunk: a huge picture is then never held whole, only the few rows the
+// filters' windows need. The pixels are those the whole-picture path gives.
+class StreamedSlide : public RowReceiver {
+public:
+    explicit StreamedSlide(const AddSlideSettings& settings) : m_settings(settings) {}
+
+    bool started() const { return m_slide.has_value(); }
+
+    bool start(const PictureShape& shape) override {
+        const auto size = shrunkSize(shape.width, shape.height, m_settings);
+        if (!size || !*size)
+            return false; // the whole-picture path keeps it, or says why it cannot shrink it
+        const FrameSize full = **size;
+        m_shape = shape;
+        m_slide.emplace(shape.width, shape.height, full.width, full.height,
+                        ResampleFilter::Lanczos3);
+        if (const auto thumbnail = scaledThumbnailSize(
+                m_settings.thumbnailWidth, m_settings.thumbnailHeight, full.width, full.height))
+            m_thumbnail.emplace(shape.width, shape.height, thumbnail->width, thumbnail->height,
+                                ResampleFilter::Lanczos3);
+        if (shape.format == PixelFormat::Mono1)
+            m_rgb.resize(static_cast<std::size_t>(shape.width) * 3);
+        return true;
+    }
+
+    void row(const std::uint8_t* pixels) override {
+        if (m_shape.format == PixelFormat::Mono1) {
+            // As a black-and-white picture becomes 24-bit before it is shrunk.
+            for (int x = 0; x < m_shape.width; ++x) {
+                const bool white = (pixels[x >> 3] >> (7 - (x & 7))) & 1;
+                std::fill_n(m_rgb.begin() + 3 * x, 3, white ? 255 : 0);
+            }
+            pixels = m_rgb.data();
+        }
+        m_slide->pushRow(pixels);
+        if (m_thumbnail)
+            m_thumbnail->pushRow(pixels);
+    }
+
+    Result<PreparedSlide> finish() {
+        if (m_slide->rowsIn() != m_shape.height)
+            return Error{"the file is truncated"};
+        PreparedSlide slide;
+        slide.record.duration = m_settings.duration;
+        slide.record.saveAsJpeg = m_settings.saveAsJpeg ? 1 : 0;
+        slide.full = m_slide->take(m_shape.dpiX, m_shape.dpiY);
+        slide.thumbnail = m_thumbnail
+                              ? m_thumbnail->take(m_shape.dpiX, m_shape.dpiY)
+                              : framedThumbnail(slide.full, m_settings.thumbnailWidth,
+                                                m_settings.thumbnailHeight, m_settings.background);
+        slide.record.width = slide.full.width();
+        slide.record.height = slide.full.height();
+        return slide;
+    }
+
+private:
+    const AddSlideSettings& m_settings;
+    PictureShape m_shape;
+    std::optional<ResampleStream> m_slide;
+    std::optional<ResampleStream> m_thumbnail;
+    std::vector<std::uint8_t> m_rgb;
+};
 
 } // namespace
 
@@ -74,16 +171,13 @@ Result<PreparedSlide> prepare(Picture staging, const AddSlideSettings& settings,
     PreparedSlide slide;
     slide.record.duration = settings.duration;
     slide.record.saveAsJpeg = settings.saveAsJpeg ? 1 : 0;
-    const int w = nominalWidth;
-    const int h = nominalHeight;
-    const bool shrinking = settings.shrink && (settings.maxWidth < w || settings.maxHeight < h);
+    const auto size = shrunkSize(nominalWidth, nominalHeight, settings);
+    const bool shrinking = size.has_value();
     if (shrinking) {
-        const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
-                                            pictureRect(w, h), Centre::Yes);
-        if (!fitted)
-            return Error{"Cannot shrink the picture to the slide size: " + fitted.error().message};
-        resample(staging, slide.full, std::max(fitted->width(), 1), std::max(fitted->height(), 1),
-                 ResampleFilter::Lanczos3, threads);
+        if (!*size)
+            return size->error();
+        resample(staging, slide.full, (*size)->width, (*size)->height, ResampleFilter::Lanczos3,
+                 threads);
     }
     slide.thumbnail =
         thumbnailOf(staging, shrinking ? slide.full : staging, settings.thumbnailWidth,
@@ -121,6 +215,8 @@ Result<PreparedSlide> prepareFile(const std::filesystem::path& file,
     if (!bytes)
         return bytes.error();
     DecodeOptions options;
+    StreamedSlide streamed(settings);
+    options.rows = &streamed;
     std::optional<FrameSize> nominal;
     if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
         nominal = jpegFrameSize(*bytes);
@@ -130,6 +226,12 @@ Result<PreparedSlide> prepareFile(const std::filesystem::path& file,
     auto picture = decodePicture(*bytes, options, formatFromExtension(file));
     if (!picture)
         return Error{"Cannot read " + file.string() + ": " + picture.error().message};
+    if (streamed.started()) {
+        auto slide = streamed.finish();
+        if (!slide)
+            return Error{"Cannot read " + file.string() + ": " + slide.error().message};
+        return slide;
+    }
     if (options.jpegMaxScaleDown == 1)
         nominal = FrameSize{picture->width(), picture->height()};
     auto slide = prepare(std::move(*picture), settings, threads, nominal->width, nominal->height);
