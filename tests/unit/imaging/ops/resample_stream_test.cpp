@@ -2,6 +2,7 @@
 #include "test_pictures.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace parvello {
@@ -20,6 +21,10 @@ constexpr StreamCase StreamCases[] = {
     {"Enlarge", 23, 17, 61, 40},       {"FewRows", 200, 5, 30, 2},
     {"Unchanged", 31, 29, 31, 29},     {"OddSteps", 1001, 997, 333, 10},
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string caseName(const testing::TestParamInfo<StreamCase>& info) {
     return info.param.name;
