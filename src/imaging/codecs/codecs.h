@@ -17,4 +17,9 @@ extern const Codec tgaCodec;
 extern const Codec pnmCodec;
 extern const Codec pcxCodec;
 
+// PNG and TIFF read from a file a piece at a time, so that a picture whose rows go to
+// DecodeOptions::rows is never held in any form.
+Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options);
+Result<Picture> decodeTiffPieces(FilePieces& file, const DecodeOptions& options);
+
 } // namespace parvello::codecs

@@ -46,6 +46,8 @@ struct Decoder {
     Failure failure;
     ByteView data;
     std::size_t position = 0;
+    // When set, the data comes from here a piece at a time instead.
+    FilePieces* file = nullptr;
     std::optional<Error> refusal;
     Picture picture;
     std::vector<std::uint8_t> rgba;
@@ -62,6 +64,13 @@ struct Decoder {
 
     static void read(png_structp png, png_bytep out, png_size_t length) {
         auto* self = static_cast<Decoder*>(png_get_io_ptr(png));
+        if (self->file) {
+            if (!self->file->read(out, length)) {
+                self->failure.truncated = true;
+                png_error(png, "the file is truncated");
+            }
+            return;
+        }
         if (length > self->data.size() - self->position) {
             self->failure.truncated = true;
             png_error(png, "the file is truncated");
@@ -200,9 +209,10 @@ struct Decoder {
     }
 };
 
-Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
+Result<Picture> decode(ByteView data, FilePieces* file, const DecodeOptions& options) {
     Decoder decoder;
     decoder.data = data;
+    decoder.file = file;
     decoder.png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder.failure, onError, onWarning);
     if (decoder.png)
@@ -217,6 +227,10 @@ Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
         return Error{std::string("the PNG file is damaged (") + decoder.failure.message + ")"};
     }
     return std::move(decoder.picture);
+}
+
+Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
+    return decode(data, nullptr, options);
 }
 
 enum class PngKind { Rgb, Palette, Mono };
@@ -321,5 +335,9 @@ Result<Bytes> encodePng(const Picture& picture, const EncodeOptions& options) {
 } // namespace
 
 const Codec pngCodec{ImageFormat::Png, "PNG", sniffPng, decodePng, encodePng};
+
+Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options) {
+    return decode({}, &file, options);
+}
 
 } // namespace parvello::codecs

@@ -27,11 +27,15 @@ constexpr tmsize_t MaxSingleAllocation = tmsize_t{1} << 30;
 struct MemoryFile {
     ByteView input;
     Bytes* output = nullptr;
+    // When set, the input comes from here a piece at a time instead.
+    FilePieces* pieces = nullptr;
     std::uint64_t position = 0;
     bool ranDry = false;
     char error[256] = {};
 
-    std::uint64_t size() const { return output ? output->size() : input.size(); }
+    std::uint64_t size() const {
+        return output ? output->size() : pieces ? pieces->size() : input.size();
+    }
 };
 
 MemoryFile& fileOf(thandle_t handle) {
@@ -43,13 +47,17 @@ tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t length) {
     const std::uint64_t available = file.position < file.size() ? file.size() - file.position : 0;
     const std::uint64_t count =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(length), available);
-    const std::uint8_t* data = file.output ? file.output->data() : file.input.data();
-    if (count > 0)
+    std::uint64_t got = count;
+    if (file.pieces) {
+        got = count > 0 ? file.pieces->readAt(buffer, count, file.position) : 0;
+    } else if (count > 0) {
+        const std::uint8_t* data = file.output ? file.output->data() : file.input.data();
         std::memcpy(buffer, data + file.position, count);
-    file.position += count;
-    if (count < static_cast<std::uint64_t>(length))
+    }
+    file.position += got;
+    if (got < static_cast<std::uint64_t>(length))
         file.ranDry = true;
-    return static_cast<tmsize_t>(count);
+    return static_cast<tmsize_t>(got);
 }
 
 tmsize_t writeProc(thandle_t handle, void* buffer, tmsize_t length) {
@@ -228,9 +236,10 @@ Status streamTiff(TIFF* tiff, MemoryFile& file, std::uint32_t width, std::uint32
     return status;
 }
 
-Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
+Result<Picture> decode(ByteView data, FilePieces* pieces, const DecodeOptions& options) {
     MemoryFile file;
     file.input = data;
+    file.pieces = pieces;
     TiffFile tiff(file, "rm");
     if (!tiff.get())
         return readFailure(file);
@@ -284,6 +293,10 @@ Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
     return picture;
 }
 
+Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
+    return decode(data, nullptr, options);
+}
+
 Result<Bytes> encodeTiff(const Picture& picture, const EncodeOptions&) {
     Bytes out;
     MemoryFile file;
@@ -326,5 +339,9 @@ Result<Bytes> encodeTiff(const Picture& picture, const EncodeOptions&) {
 } // namespace
 
 const Codec tiffCodec{ImageFormat::Tiff, "TIFF", sniffTiff, decodeTiff, encodeTiff};
+
+Result<Picture> decodeTiffPieces(FilePieces& file, const DecodeOptions& options) {
+    return decode({}, &file, options);
+}
 
 } // namespace parvello::codecs

@@ -207,25 +207,43 @@ int jpegScaleFor(const FrameSize& size, const AddSlideSettings& settings) {
     return 1;
 }
 
+// Whether the file is PNG or TIFF, formats that can be read a piece at a time.
+bool readableInPieces(const std::filesystem::path& file) {
+    FilePieces pieces;
+    if (!pieces.open(file))
+        return false;
+    std::uint8_t head[8] = {};
+    const ImageFormat format = sniffFormat(ByteView(head, pieces.readAt(head, sizeof head, 0)));
+    return format == ImageFormat::Png || format == ImageFormat::Tiff;
+}
+
 // Reads a picture file for a new slide, letting the JPEG decoder skip detail the slide will not
-// keep.
+// keep. A picture that will be shrunk is shrunk row by row as it is decoded where the format
+// allows; a PNG or TIFF file is then also read in pieces, so it is never held whole.
 Result<PreparedSlide> prepareFile(const std::filesystem::path& file,
                                   const AddSlideSettings& settings, int threads) {
-    auto bytes = readFileBytes(file);
-    if (!bytes)
-        return bytes.error();
     DecodeOptions options;
     StreamedSlide streamed(settings);
     options.rows = &streamed;
     std::optional<FrameSize> nominal;
-    if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
-        nominal = jpegFrameSize(*bytes);
-        if (nominal)
-            options.jpegMaxScaleDown = jpegScaleFor(*nominal, settings);
+    Result<Picture> picture = Error{"the picture is empty"};
+    if (settings.shrink && readableInPieces(file)) {
+        picture = readPictureFileInPieces(file, options);
+        if (!picture)
+            return picture.error();
+    } else {
+        auto bytes = readFileBytes(file);
+        if (!bytes)
+            return bytes.error();
+        if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
+            nominal = jpegFrameSize(*bytes);
+            if (nominal)
+                options.jpegMaxScaleDown = jpegScaleFor(*nominal, settings);
+        }
+        picture = decodePicture(*bytes, options, formatFromExtension(file));
+        if (!picture)
+            return Error{"Cannot read " + file.string() + ": " + picture.error().message};
     }
-    auto picture = decodePicture(*bytes, options, formatFromExtension(file));
-    if (!picture)
-        return Error{"Cannot read " + file.string() + ": " + picture.error().message};
     if (streamed.started()) {
         auto slide = streamed.finish();
         if (!slide)
