@@ -4,6 +4,7 @@
 //   make-png FILE SIDE    writes a SIDE x SIDE photo-like PNG, row by row
 //   make-tiff FILE SIDE   the same picture as an LZW TIFF in strips
 //   decode FILE           reading and decoding the whole picture, nothing more
+//   decode-rows FILE      decoding it row by row as the add path does, dropping the rows
 //   add FILE              adding it as a slide (800 x 800 at most) as the designer and the tool
 //                         do: shrunk row by row as it is decoded
 //   add-whole FILE        the same slide from the whole decoded picture, the way pictures that
@@ -102,6 +103,14 @@ void makeTiff(const char* path, int side) {
     TIFFClose(tiff);
 }
 
+// Takes rows and keeps none: what decoding costs on the add path before any shrinking.
+class DroppedRows : public RowReceiver {
+public:
+    bool start(const PictureShape&) override { return true; }
+    void row(const std::uint8_t* pixels) override { last = pixels[0]; }
+    std::uint8_t last = 0;
+};
+
 AddSlideSettings slideSettings() {
     AddSlideSettings settings;
     settings.maxWidth = 800;
@@ -123,6 +132,14 @@ int main(int argc, char** argv) {
         if (!picture)
             die(picture.error().message);
         report("decode", start);
+    } else if (command == "decode-rows") {
+        DroppedRows rows;
+        DecodeOptions options;
+        options.rows = &rows;
+        auto picture = readPictureFileInPieces(argv[2], options);
+        if (!picture)
+            die(picture.error().message);
+        report("decode_rows", start);
     } else if (command == "add") {
         Presentation presentation;
         const AddFilesReport added = AddSlidesFromFiles(presentation, {argv[2]}, slideSettings());
@@ -140,8 +157,10 @@ int main(int argc, char** argv) {
             die(added.error().message);
         report("add_whole", start);
     } else {
-        std::fprintf(stderr, "usage: %s make-png|make-tiff FILE SIDE | decode|add|add-whole FILE\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s make-png|make-tiff FILE SIDE | decode|decode-rows|add|add-whole FILE\n",
+            argv[0]);
         return 2;
     }
     return 0;
