@@ -6,12 +6,14 @@
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
 #include "imaging/ops/resample_stream.h"
+#include "imaging/ops/row_handoff.h"
 #include "presentation/core/fit_rect.h"
 #include "presentation/core/jpeg_frame_size.h"
 #include "presentation/core/ordered_work.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,6 +106,13 @@ public:
                                 ResampleFilter::Lanczos3);
         if (shape.format == PixelFormat::Mono1)
             m_rgb.resize(static_cast<std::size_t>(shape.width) * 3);
+        // The shrinking runs beside the decoding, which then costs little more than the decoding.
+        m_handoff = std::make_unique<RowHandoff>(static_cast<std::size_t>(shape.width) * 3,
+                                                 [this](const std::uint8_t* rgb) {
+                                                     m_slide->pushRow(rgb);
+                                                     if (m_thumbnail)
+                                                         m_thumbnail->pushRow(rgb);
+                                                 });
         return true;
     }
 
@@ -116,12 +125,11 @@ public:
             }
             pixels = m_rgb.data();
         }
-        m_slide->pushRow(pixels);
-        if (m_thumbnail)
-            m_thumbnail->pushRow(pixels);
+        m_handoff->push(pixels);
     }
 
     Result<PreparedSlide> finish() {
+        m_handoff->finish();
         if (m_slide->rowsIn() != m_shape.height)
             return Error{"the file is truncated"};
         PreparedSlide slide;
@@ -143,6 +151,8 @@ private:
     std::optional<ResampleStream> m_slide;
     std::optional<ResampleStream> m_thumbnail;
     std::vector<std::uint8_t> m_rgb;
+    // Last, so that it is gone before the streams it feeds.
+    std::unique_ptr<RowHandoff> m_handoff;
 };
 
 } // namespace
