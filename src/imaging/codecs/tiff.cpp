@@ -199,8 +199,12 @@ Status streamTiff(TIFF* tiff, MemoryFile& file, std::uint32_t width, std::uint32
                   bool mono, RowReceiver& receiver) {
     char why[1024] = {};
     TIFFRGBAImage image;
-    if (!TIFFRGBAImageBegin(&image, tiff, 1, why))
-        return Error{std::string("this kind of TIFF picture is not supported (") + why + ")"};
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, why)) {
+        // Worded as when the whole picture is read, where libtiff reports it as an error.
+        if (file.error[0] == '\0')
+            std::snprintf(file.error, sizeof file.error, "%s", why);
+        return readFailure(file);
+    }
     image.req_orientation = ORIENTATION_TOPLEFT;
     std::uint32_t chunk = 0;
     if (TIFFIsTiled(tiff))
