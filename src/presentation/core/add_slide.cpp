@@ -1,22 +1,19 @@
 #include "presentation/core/add_slide.h"
 
 #include "imaging/codec.h"
-#include "imaging/ops/canvas.h"
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
-#include "imaging/ops/resample_stream.h"
-#include "imaging/ops/row_handoff.h"
 #include "presentation/core/fit_rect.h"
 #include "presentation/core/jpeg_frame_size.h"
 #include "presentation/core/ordered_work.h"
+#include "presentation/core/slide_sizes.h"
+#include "presentation/core/streamed_slide.h"
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace parvello {
 
@@ -31,33 +28,6 @@ bool hasJpgExtension(const std::filesystem::path& path) {
     return ext == ".jpg";
 }
 
-// The size a thumbnail is scaled to for a slide of fullWidth x fullHeight, or nothing when the
-// slide fits the thumbnail box and is shown in it unscaled.
-std::optional<FrameSize> scaledThumbnailSize(int thumbnailWidth, int thumbnailHeight, int fullWidth,
-                                             int fullHeight) {
-    const int tw = std::max(thumbnailWidth, 1);
-    const int th = std::max(thumbnailHeight, 1);
-    if (tw >= fullWidth && th >= fullHeight)
-        return std::nullopt;
-    // Both boxes have positive sides, so the fit succeeds and rounds up to at least 1.
-    const Result<Rect> fitted =
-        FitRect(pictureRect(tw, th), pictureRect(fullWidth, fullHeight), Centre::Yes);
-    const int fw = fitted ? fitted->width() : tw;
-    const int fh = fitted ? fitted->height() : th;
-    return FrameSize{std::max(fw, 1), std::max(fh, 1)};
-}
-
-// The slide shown unscaled in the middle of a thumbnail-sized field of the background.
-Picture framedThumbnail(const Picture& full, int thumbnailWidth, int thumbnailHeight,
-                        Rgb background) {
-    const int tw = std::max(thumbnailWidth, 1);
-    const int th = std::max(thumbnailHeight, 1);
-    Picture thumbnail(tw, th);
-    thumbnail.fill(background);
-    drawPicture(thumbnail, full, (tw - full.width()) / 2, (th - full.height()) / 2);
-    return thumbnail;
-}
-
 Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWidth,
                     int thumbnailHeight, Rgb background, int threads) {
     const std::optional<FrameSize> scaled =
@@ -67,93 +37,6 @@ Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWi
     const Picture& source = staging.isNull() ? full : staging;
     return resample(source, scaled->width, scaled->height, ResampleFilter::Lanczos3, threads);
 }
-
-// The slide size for a picture of width x height: nothing when it is not shrunk, else the size
-// it is shrunk to or why it cannot be.
-std::optional<Result<FrameSize>> shrunkSize(int width, int height,
-                                            const AddSlideSettings& settings) {
-    if (!settings.shrink || (settings.maxWidth >= width && settings.maxHeight >= height))
-        return std::nullopt;
-    const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
-                                        pictureRect(width, height), Centre::Yes);
-    if (!fitted)
-        return Result<FrameSize>{
-            Error{"Cannot shrink the picture to the slide size: " + fitted.error().message}};
-    return Result<FrameSize>{
-        FrameSize{std::max(fitted->width(), 1), std::max(fitted->height(), 1)}};
-}
-
-// Makes a picture's slide and thumbnail from its rows as the decoder gives them, when the
-// picture will be shrunk: a huge picture is then never held whole, only the few rows the
-// filters' windows need. The pixels are those the whole-picture path gives.
-class StreamedSlide : public RowReceiver {
-public:
-    explicit StreamedSlide(const AddSlideSettings& settings) : m_settings(settings) {}
-
-    bool started() const { return m_slide.has_value(); }
-
-    bool start(const PictureShape& shape) override {
-        const auto size = shrunkSize(shape.width, shape.height, m_settings);
-        if (!size || !*size)
-            return false; // the whole-picture path keeps it, or says why it cannot shrink it
-        const FrameSize full = **size;
-        m_shape = shape;
-        m_slide.emplace(shape.width, shape.height, full.width, full.height,
-                        ResampleFilter::Lanczos3);
-        if (const auto thumbnail = scaledThumbnailSize(
-                m_settings.thumbnailWidth, m_settings.thumbnailHeight, full.width, full.height))
-            m_thumbnail.emplace(shape.width, shape.height, thumbnail->width, thumbnail->height,
-                                ResampleFilter::Lanczos3);
-        if (shape.format == PixelFormat::Mono1)
-            m_rgb.resize(static_cast<std::size_t>(shape.width) * 3);
-        // The shrinking runs beside the decoding, which then costs little more than the decoding.
-        m_handoff = std::make_unique<RowHandoff>(static_cast<std::size_t>(shape.width) * 3,
-                                                 [this](const std::uint8_t* rgb) {
-                                                     m_slide->pushRow(rgb);
-                                                     if (m_thumbnail)
-                                                         m_thumbnail->pushRow(rgb);
-                                                 });
-        return true;
-    }
-
-    void row(const std::uint8_t* pixels) override {
-        if (m_shape.format == PixelFormat::Mono1) {
-            // As a black-and-white picture becomes 24-bit before it is shrunk.
-            for (int x = 0; x < m_shape.width; ++x) {
-                const bool white = (pixels[x >> 3] >> (7 - (x & 7))) & 1;
-                std::fill_n(m_rgb.begin() + 3 * x, 3, white ? 255 : 0);
-            }
-            pixels = m_rgb.data();
-        }
-        m_handoff->push(pixels);
-    }
-
-    Result<PreparedSlide> finish() {
-        m_handoff->finish();
-        if (m_slide->rowsIn() != m_shape.height)
-            return Error{"the file is truncated"};
-        PreparedSlide slide;
-        slide.record.duration = m_settings.duration;
-        slide.record.saveAsJpeg = m_settings.saveAsJpeg ? 1 : 0;
-        slide.full = m_slide->take(m_shape.dpiX, m_shape.dpiY);
-        slide.thumbnail = m_thumbnail
-                              ? m_thumbnail->take(m_shape.dpiX, m_shape.dpiY)
-                              : framedThumbnail(slide.full, m_settings.thumbnailWidth,
-                                                m_settings.thumbnailHeight, m_settings.background);
-        slide.record.width = slide.full.width();
-        slide.record.height = slide.full.height();
-        return slide;
-    }
-
-private:
-    const AddSlideSettings& m_settings;
-    PictureShape m_shape;
-    std::optional<ResampleStream> m_slide;
-    std::optional<ResampleStream> m_thumbnail;
-    std::vector<std::uint8_t> m_rgb;
-    // Last, so that it is gone before the streams it feeds.
-    std::unique_ptr<RowHandoff> m_handoff;
-};
 
 } // namespace
 
