@@ -25,7 +25,8 @@ echo "Making a $side x $side PNG and TIFF..." >&2
 "$bench" make-png "$work/huge.png" "$side"
 "$bench" make-tiff "$work/huge.tif" "$side"
 
-printf '%-5s %-32s %9s %9s %9s %9s\n' format run ms peak_MB ms/decode MB/decode
+# Ratios against the whole-picture decode, and the time against the row-by-row decode alone.
+printf '%-5s %-32s %8s %8s %10s %10s %8s\n' format run ms peak_MB ms/decode MB/decode ms/rows
 for format in png tif; do
     file=$work/huge.$format
     for command in decode decode-rows add add-whole; do
@@ -33,12 +34,13 @@ for format in png tif; do
     done
     decode_ms=$(value decode_ms "$work/decode.txt")
     decode_mb=$(value decode_peak_mb "$work/decode.txt")
+    rows_ms=$(value decode_rows_ms "$work/decode-rows.txt")
     row() {
         local label=$1 ms mb
         ms=$(value "$2_ms" "$3")
         mb=$(value "$2_peak_mb" "$3")
-        printf '%-5s %-32s %9s %9s %9s %9s\n' "$format" "$label" "$ms" "$mb" \
-            "$(ratio "$ms" "$decode_ms")" "$(ratio "$mb" "$decode_mb")"
+        printf '%-5s %-32s %8s %8s %10s %10s %8s\n' "$format" "$label" "$ms" "$mb" \
+            "$(ratio "$ms" "$decode_ms")" "$(ratio "$mb" "$decode_mb")" "$(ratio "$ms" "$rows_ms")"
     }
     echo "$format file: $(( $(stat -c %s "$file") / 1048576 )) MB" >&2
     row "decode whole picture" decode "$work/decode.txt"
