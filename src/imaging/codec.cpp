@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace parvello {
 
@@ -122,42 +119,6 @@ Result<Bytes> readFileBytes(const std::filesystem::path& path) {
     return data;
 }
 
-FilePieces::~FilePieces() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-Status FilePieces::open(const std::filesystem::path& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
-        return Error{"Cannot open file " + path.string() + ": " + systemError()};
-    if (!S_ISREG(info.st_mode))
-        return Error{"Cannot open file " + path.string() + ": " + std::strerror(EISDIR)};
-    m_size = static_cast<std::uint64_t>(info.st_size);
-    return {};
-}
-
-std::size_t FilePieces::readAt(void* out, std::size_t length, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = ::pread(m_fd, static_cast<char*>(out) + done, length - done,
-                                    static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-bool FilePieces::read(void* out, std::size_t length) {
-    const std::size_t got = readAt(out, length, m_position);
-    m_position += got;
-    return got == length;
-}
-
 Status writeFileAtomically(const std::filesystem::path& path, ByteView data) {
     return AtomicFileWriter::writeFile(path, data);
 }
@@ -177,14 +138,15 @@ Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
     FilePieces file;
     if (Status opened = file.open(path); !opened)
         return opened.error();
-    std::uint8_t head[8] = {};
+    std::uint8_t head[32] = {};
     const ImageFormat format = sniffFormat(ByteView(head, file.readAt(head, sizeof head, 0)));
-    if (format != ImageFormat::Png && format != ImageFormat::Tiff)
+    if (format != ImageFormat::Png && format != ImageFormat::Tiff && format != ImageFormat::Bmp)
         return readPictureFile(path, options);
     Result<Picture> picture = Error{""};
     try {
-        picture = format == ImageFormat::Png ? codecs::decodePngPieces(file, options)
-                                             : codecs::decodeTiffPieces(file, options);
+        picture = format == ImageFormat::Png    ? codecs::decodePngPieces(file, options)
+                  : format == ImageFormat::Tiff ? codecs::decodeTiffPieces(file, options)
+                                                : codecs::decodeBmpPieces(file, options);
     } catch (const std::bad_alloc&) {
         picture = Error{"there is not enough memory to read the picture"};
     }

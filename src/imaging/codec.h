@@ -4,6 +4,7 @@
 // validates as it goes and returns a picture or an error, and an encoder where the
 // format can be written.
 
+#include "imaging/file_pieces.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 
@@ -99,29 +100,6 @@ Result<Picture> decodePicture(ByteView data, const DecodeOptions& options = {},
 Result<Bytes> encodePicture(const Picture& picture, ImageFormat format,
                             const EncodeOptions& options = {});
 
-// An open file read in pieces; reads are never shorter than asked unless the file ends.
-class FilePieces {
-public:
-    FilePieces() = default;
-    FilePieces(const FilePieces&) = delete;
-    FilePieces& operator=(const FilePieces&) = delete;
-    ~FilePieces();
-
-    // Errors name the file and say why, as readFileBytes's do.
-    Status open(const std::filesystem::path& path);
-    std::uint64_t size() const { return m_size; }
-    // Reads at the current position and moves past what it read; false when the file ends
-    // first or cannot be read.
-    bool read(void* out, std::size_t length);
-    // Reads at `offset` without moving; returns the count read.
-    std::size_t readAt(void* out, std::size_t length, std::uint64_t offset);
-
-private:
-    int m_fd = -1;
-    std::uint64_t m_size = 0;
-    std::uint64_t m_position = 0;
-};
-
 // File helpers. Errors name the file and say why.
 Result<Bytes> readFileBytes(const std::filesystem::path& path);
 // The whole file at once through AtomicFileWriter: a failed write keeps the old file, and a
@@ -130,7 +108,7 @@ Status writeFileAtomically(const std::filesystem::path& path, ByteView data);
 
 Result<Picture> readPictureFile(const std::filesystem::path& path,
                                 const DecodeOptions& options = {});
-// The same, but a PNG or TIFF file is read a piece at a time as it is decoded, so that with
+// The same, but a PNG, TIFF or BMP file is read a piece at a time as it is decoded, so that with
 // `options.rows` a huge picture is never in memory whole, not even compressed.
 Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
                                         const DecodeOptions& options = {});
