@@ -133,6 +133,28 @@ Result<Picture> readPictureFile(const std::filesystem::path& path, const DecodeO
     return picture;
 }
 
+Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
+                                        const DecodeOptions& options) {
+    FilePieces file;
+    if (Status opened = file.open(path); !opened)
+        return opened.error();
+    std::uint8_t head[32] = {};
+    const ImageFormat format = sniffFormat(ByteView(head, file.readAt(head, sizeof head, 0)));
+    if (format != ImageFormat::Png && format != ImageFormat::Tiff && format != ImageFormat::Bmp)
+        return readPictureFile(path, options);
+    Result<Picture> picture = Error{""};
+    try {
+        picture = format == ImageFormat::Png    ? codecs::decodePngPieces(file, options)
+                  : format == ImageFormat::Tiff ? codecs::decodeTiffPieces(file, options)
+                                                : codecs::decodeBmpPieces(file, options);
+    } catch (const std::bad_alloc&) {
+        picture = Error{"there is not enough memory to read the picture"};
+    }
+    if (!picture)
+        return Error{"Cannot read " + path.string() + ": " + picture.error().message};
+    return picture;
+}
+
 Status writePictureFile(const std::filesystem::path& path, const Picture& picture,
                         const EncodeOptions& options) {
     const ImageFormat format = formatFromExtension(path);

@@ -4,6 +4,7 @@
 // validates as it goes and returns a picture or an error, and an encoder where the
 // format can be written.
 
+#include "imaging/file_pieces.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 
@@ -35,6 +36,26 @@ enum class ImageFormat : std::uint8_t {
 
 enum class JpegDct : std::uint8_t { Accurate, FastInteger };
 
+// What a decoder knows of a picture before its first row.
+struct PictureShape {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::Rgb24;
+    int dpiX = Picture::DefaultDpi;
+    int dpiY = Picture::DefaultDpi;
+};
+
+// Takes a picture's rows as they are decoded, so that a caller that only wants a smaller copy
+// never holds the whole picture.
+class RowReceiver {
+public:
+    virtual ~RowReceiver() = default;
+    // Told before any row; false declines the rows, and the decoder makes the whole picture.
+    virtual bool start(const PictureShape& shape) = 0;
+    // The rows top to bottom, each laid out as a row of a Picture of the shape's format.
+    virtual void row(const std::uint8_t* pixels) = 0;
+};
+
 struct DecodeOptions {
     JpegDct jpegDct = JpegDct::Accurate;
     // JPEG only: let the decoder's DCT scaling shrink by up to this factor (1, 2, 4 or 8)
@@ -43,6 +64,10 @@ struct DecodeOptions {
     // Decoders refuse pictures with more pixels than this (never more than MaxPicturePixels);
     // a caller that reads untrusted data in bulk, such as a fuzzer, may lower it.
     std::uint64_t maxPixels = MaxPicturePixels;
+    // When set, PNG (not interlaced), BMP (not run-length coded) and TIFF (stored top row
+    // first) files hand their rows to this receiver if it accepts them, and the decode then
+    // gives an empty picture. Other files, and rows it declines, come out as a whole picture.
+    RowReceiver* rows = nullptr;
 };
 
 struct EncodeOptions {
@@ -83,6 +108,10 @@ Status writeFileAtomically(const std::filesystem::path& path, ByteView data);
 
 Result<Picture> readPictureFile(const std::filesystem::path& path,
                                 const DecodeOptions& options = {});
+// The same, but a PNG, TIFF or BMP file is read a piece at a time as it is decoded, so that with
+// `options.rows` a huge picture is never in memory whole, not even compressed.
+Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
+                                        const DecodeOptions& options = {});
 // The format comes from the extension.
 Status writePictureFile(const std::filesystem::path& path, const Picture& picture,
                         const EncodeOptions& options = {});

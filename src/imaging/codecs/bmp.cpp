@@ -7,6 +7,7 @@
 #include "imaging/codecs/dib.h"
 #include "imaging/codecs/resolution.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace parvello::codecs {
@@ -36,6 +37,23 @@ Result<Picture> decodeBmp(ByteView data, const DecodeOptions& options) {
     // An offset inside the file header is unusable; the pixels then follow the colour table.
     const std::size_t offset = pixelOffset > FileHeaderSize ? pixelOffset - FileHeaderSize : 0;
     return decodeDib(data.subspan(FileHeaderSize), offset, DibKind::File, options);
+}
+
+// The headers and colour table lie within the first kilobytes; the pixels are read a row at a time.
+Result<Picture> decodeBmpFromPieces(FilePieces& file, const DecodeOptions& options) {
+    constexpr std::size_t HeadSize = 64 * 1024;
+    Bytes head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), HeadSize)));
+    if (file.readAt(head.data(), head.size(), 0) != head.size())
+        return Error{"the file is truncated"};
+    ByteReader reader(head);
+    if (reader.u8() != 'B' || reader.u8() != 'M')
+        return Error{"the file is not a BMP file"};
+    reader.skip(8);
+    const std::uint32_t pixelOffset = reader.le32();
+    if (reader.failed())
+        return Error{"the file is truncated"};
+    const std::size_t offset = pixelOffset > FileHeaderSize ? pixelOffset - FileHeaderSize : 0;
+    return decodeDib(ByteView(head).subspan(FileHeaderSize), offset, DibKind::File, options, &file);
 }
 
 Result<Bytes> encodeBmp(const Picture& picture, const EncodeOptions&) {
@@ -97,5 +115,9 @@ Result<Bytes> encodeBmp(const Picture& picture, const EncodeOptions&) {
 } // namespace
 
 const Codec bmpCodec{ImageFormat::Bmp, "BMP", sniffBmp, decodeBmp, encodeBmp};
+
+Result<Picture> decodeBmpPieces(FilePieces& file, const DecodeOptions& options) {
+    return decodeBmpFromPieces(file, options);
+}
 
 } // namespace parvello::codecs

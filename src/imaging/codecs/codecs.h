@@ -17,4 +17,10 @@ extern const Codec tgaCodec;
 extern const Codec pnmCodec;
 extern const Codec pcxCodec;
 
+// PNG, TIFF and BMP read from a file a piece at a time, so that a picture whose rows go to
+// DecodeOptions::rows is never held in any form.
+Result<Picture> decodeBmpPieces(FilePieces& file, const DecodeOptions& options);
+Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options);
+Result<Picture> decodeTiffPieces(FilePieces& file, const DecodeOptions& options);
+
 } // namespace parvello::codecs

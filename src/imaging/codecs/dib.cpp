@@ -10,6 +10,7 @@
 #include <bit>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace parvello::codecs {
 
@@ -202,10 +203,34 @@ std::uint32_t storedPixel(const std::uint8_t* row, int x, int bpp) {
     }
 }
 
-bool anyAlpha(const Header& header, const Pixels& pixels) {
+// The stored rows, in memory or read from the file one at a time.
+struct StoredRows {
+    const Pixels& pixels;
+    std::int64_t height = 0;
+    std::size_t lastRowBytes = 0; // the last row need not be padded
+    FilePieces* file = nullptr;
+    std::uint64_t fileBase = 0; // where `pixels.data` begins in the file
+    std::vector<std::uint8_t> buffer;
+
+    // Null when the file ends before the row does.
+    const std::uint8_t* row(std::int64_t y) {
+        const std::size_t offset = pixels.start + static_cast<std::size_t>(y) * pixels.rowBytes;
+        if (!file)
+            return pixels.data.data() + offset;
+        const std::size_t length = y == height - 1 ? lastRowBytes : pixels.rowBytes;
+        buffer.resize(pixels.rowBytes);
+        if (file->readAt(buffer.data(), length, fileBase + offset) != length)
+            return nullptr;
+        return buffer.data();
+    }
+};
+
+bool anyAlpha(const Header& header, const Pixels& pixels, StoredRows& rows) {
     const Channel& alpha = pixels.channels[3];
     for (std::int64_t y = 0; y < header.height; ++y) {
-        const std::uint8_t* row = pixels.data.data() + pixels.start + y * pixels.rowBytes;
+        const std::uint8_t* row = rows.row(y);
+        if (!row)
+            return false; // the rows themselves say that the file is truncated
         for (int x = 0; x < header.width; ++x)
             if (storedPixel(row, x, header.bitsPerPixel) & alpha.mask)
                 return true;
@@ -301,7 +326,11 @@ Status decodeRle(const Header& header, const Pixels& pixels, Picture& picture) {
 } // namespace
 
 Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
-                          const DecodeOptions& options) {
+                          const DecodeOptions& options, FilePieces* file) {
+    // From a file, `data` is its beginning, from the info header on.
+    constexpr std::uint64_t FileBase = 14;
+    const std::size_t dataSize =
+        file ? static_cast<std::size_t>(file->size() - FileBase) : data.size();
     ByteReader reader(data);
     auto read = readHeader(reader, kind);
     if (!read)
@@ -358,7 +387,7 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
             pixels.palette[i] =
                 Rgb{table[i * entrySize + 2], table[i * entrySize + 1], table[i * entrySize]};
     pixels.start = pixelOffset != 0 ? pixelOffset : reader.position();
-    if (pixels.start > data.size())
+    if (pixels.start > dataSize)
         return truncated();
 
     const MonoPalette monoKind = bpp == 1 && entries >= 2
@@ -373,6 +402,13 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
     };
 
     if (header.compression == BiRle8 || header.compression == BiRle4) {
+        if (file) {
+            // Run-length codes are read as one stream: the whole file it is.
+            Bytes whole(dataSize);
+            if (file->readAt(whole.data(), whole.size(), FileBase) != whole.size())
+                return truncated();
+            return decodeDib(whole, pixelOffset, kind, options, nullptr);
+        }
         Picture picture = makePicture();
         if (Status rle = decodeRle(header, pixels, picture); !rle)
             return rle.error();
@@ -380,8 +416,14 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
     }
 
     const std::size_t needed = storedBytes(header.width, bpp, header.height, pixels.rowBytes);
-    if (data.size() - pixels.start < needed)
+    if (dataSize - pixels.start < needed)
         return truncated();
+    StoredRows rows{pixels,
+                    header.height,
+                    needed - pixels.rowBytes * static_cast<std::size_t>(header.height - 1),
+                    file,
+                    FileBase,
+                    {}};
 
     // An icon's mask follows its colours; 1 marks a transparent pixel.
     const std::uint8_t* mask = nullptr;
@@ -397,32 +439,54 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
         }
     }
     if ((bpp == 16 || bpp == 32) && pixels.channels[3].bits > 0)
-        pixels.useAlpha = anyAlpha(header, pixels);
+        pixels.useAlpha = anyAlpha(header, pixels, rows);
     if (pixels.useAlpha)
         mask = nullptr;
 
-    Picture picture = makePicture();
     const bool invert = monoKind == MonoPalette::OneIsBlack;
     const int width = static_cast<int>(header.width);
-    for (std::int64_t y = 0; y < header.height; ++y) {
-        const std::uint8_t* row =
-            data.data() + pixels.start + static_cast<std::size_t>(y) * pixels.rowBytes;
+    const auto decodeRow = [&](std::int64_t y, std::uint8_t* out) {
+        const std::uint8_t* row = rows.row(y);
+        if (!row)
+            return false;
         const std::uint8_t* maskRow =
             mask ? mask + static_cast<std::size_t>(y) * maskRowBytes : nullptr;
-        std::uint8_t* out = picture.row(outputRow(header, y));
         if (mono) {
             copyMonoRow(row, out, width, invert);
             if (maskRow)
                 for (int i = 0; i < (width + 7) / 8; ++i)
                     out[i] |= maskRow[i];
-            continue;
+            return true;
         }
         decodeRgbRow(header, pixels, row, out);
         if (maskRow)
             for (int x = 0; x < width; ++x)
                 if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1)
                     out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 255;
+        return true;
+    };
+
+    if (options.rows && kind == DibKind::File) {
+        // The stored rows are all at hand, so they can be given top first whichever way they lie.
+        Picture resolution;
+        setDpiFromPixelsPerMetre(resolution, header.perMetreX, header.perMetreY);
+        const PixelFormat format = mono ? PixelFormat::Mono1 : PixelFormat::Rgb24;
+        if (options.rows->start(PictureShape{width, static_cast<int>(header.height), format,
+                                             resolution.dpiX(), resolution.dpiY()})) {
+            std::vector<std::uint8_t> line(mono ? (static_cast<std::size_t>(width) + 7) / 8
+                                                : static_cast<std::size_t>(width) * 3);
+            for (std::int64_t y = 0; y < header.height; ++y) {
+                if (!decodeRow(header.topDown ? y : header.height - 1 - y, line.data()))
+                    return truncated();
+                options.rows->row(line.data());
+            }
+            return Picture();
+        }
     }
+    Picture picture = makePicture();
+    for (std::int64_t y = 0; y < header.height; ++y)
+        if (!decodeRow(y, picture.row(outputRow(header, y))))
+            return truncated();
     return picture;
 }
 

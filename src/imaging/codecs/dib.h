@@ -19,8 +19,10 @@ enum class DibKind {
 bool knownDibHeaderSize(std::uint32_t size);
 
 // `data` begins at the info header; `pixelOffset` counts from there to the pixels, and 0 means
-// that they follow the colour table. Transparent icon pixels come out white.
+// that they follow the colour table. Transparent icon pixels come out white. With `file`, the
+// bitmap of a BMP file is read from it a row at a time, and `data` need only hold the beginning
+// of the file from the info header on (the headers and the colour table).
 Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
-                          const DecodeOptions& options);
+                          const DecodeOptions& options, FilePieces* file = nullptr);
 
 } // namespace parvello::codecs

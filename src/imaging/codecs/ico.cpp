@@ -81,9 +81,12 @@ Result<Picture> decodeDirectory(ByteView data, std::uint16_t type, const DecodeO
         return Error{"the file is truncated"};
 
     const ByteView picture = data.subspan(best.offset, best.size);
+    // An icon always comes out whole, even when the picture inside could be given row by row.
+    DecodeOptions whole = options;
+    whole.rows = nullptr;
     if (pngCodec.sniff(picture))
-        return pngCodec.decode(picture, options);
-    return decodeDib(picture, 0, DibKind::Icon, options);
+        return pngCodec.decode(picture, whole);
+    return decodeDib(picture, 0, DibKind::Icon, whole);
 }
 
 bool sniffIco(ByteView head) {

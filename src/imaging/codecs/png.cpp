@@ -46,10 +46,13 @@ struct Decoder {
     Failure failure;
     ByteView data;
     std::size_t position = 0;
+    // When set, the data comes from here a piece at a time instead.
+    FilePieces* file = nullptr;
     std::optional<Error> refusal;
     Picture picture;
     std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> line;
 
     Decoder() = default;
     Decoder(const Decoder&) = delete;
@@ -61,6 +64,13 @@ struct Decoder {
 
     static void read(png_structp png, png_bytep out, png_size_t length) {
         auto* self = static_cast<Decoder*>(png_get_io_ptr(png));
+        if (self->file) {
+            if (!self->file->read(out, length)) {
+                self->failure.truncated = true;
+                png_error(png, "the file is truncated");
+            }
+            return;
+        }
         if (length > self->data.size() - self->position) {
             self->failure.truncated = true;
             png_error(png, "the file is truncated");
@@ -98,13 +108,33 @@ struct Decoder {
             rows[y] = first + y * stride;
     }
 
+    static void compositeRow(const std::uint8_t* in, std::uint8_t* out, int width) {
+        for (int x = 0; x < width; ++x, in += 4, out += 3)
+            for (int i = 0; i < 3; ++i)
+                out[i] = overWhite(in[i], in[3]);
+    }
+
     void compositeOverWhite() {
-        const std::uint8_t* in = rgba.data();
-        for (int y = 0; y < picture.height(); ++y) {
-            std::uint8_t* out = picture.row(y);
-            for (int x = 0; x < picture.width(); ++x, in += 4, out += 3)
-                for (int i = 0; i < 3; ++i)
-                    out[i] = overWhite(in[i], in[3]);
+        const std::size_t rgbaBytes = static_cast<std::size_t>(picture.width()) * 4;
+        for (int y = 0; y < picture.height(); ++y)
+            compositeRow(rgba.data() + static_cast<std::size_t>(y) * rgbaBytes, picture.row(y),
+                         picture.width());
+    }
+
+    // One row at a time into `receiver`; only a picture without interlacing arrives in order.
+    void streamRows(RowReceiver& receiver, int w, int h, std::size_t stride, std::size_t rowBytes,
+                    bool alpha, MonoPalette mono) {
+        line.resize(stride);
+        if (alpha)
+            rgba.resize(rowBytes);
+        for (int y = 0; y < h; ++y) {
+            png_read_row(png, alpha ? rgba.data() : line.data(), nullptr);
+            if (alpha)
+                compositeRow(rgba.data(), line.data(), w);
+            if (mono == MonoPalette::OneIsBlack)
+                for (std::uint8_t& byte : line)
+                    byte = static_cast<std::uint8_t>(~byte);
+            receiver.row(line.data());
         }
     }
 
@@ -146,12 +176,21 @@ struct Decoder {
         png_read_update_info(png, info);
 
         const int w = static_cast<int>(width), h = static_cast<int>(height);
-        picture.reset(w, h, mono != MonoPalette::No ? PixelFormat::Mono1 : PixelFormat::Rgb24);
-        const std::size_t rowBytes = mono != MonoPalette::No ? picture.stride()
-                                     : alpha                 ? static_cast<std::size_t>(w) * 4
-                                                             : picture.stride();
+        const PixelFormat format =
+            mono != MonoPalette::No ? PixelFormat::Mono1 : PixelFormat::Rgb24;
+        const std::size_t stride = format == PixelFormat::Mono1
+                                       ? (static_cast<std::size_t>(w) + 7) / 8
+                                       : static_cast<std::size_t>(w) * 3;
+        const std::size_t rowBytes = alpha ? static_cast<std::size_t>(w) * 4 : stride;
         if (png_get_rowbytes(png, info) != rowBytes)
             png_error(png, "unexpected row layout");
+        readResolution();
+        if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && options.rows &&
+            options.rows->start(PictureShape{w, h, format, picture.dpiX(), picture.dpiY()})) {
+            streamRows(*options.rows, w, h, stride, rowBytes, alpha, mono);
+            return true;
+        }
+        picture.reset(w, h, format);
         if (alpha) {
             rgba.resize(rowBytes * static_cast<std::size_t>(h));
             pointRows(rgba.data(), rowBytes);
@@ -166,14 +205,14 @@ struct Decoder {
         if (mono == MonoPalette::OneIsBlack)
             for (std::uint8_t& byte : picture.bytes())
                 byte = static_cast<std::uint8_t>(~byte);
-        readResolution();
         return true;
     }
 };
 
-Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
+Result<Picture> decode(ByteView data, FilePieces* file, const DecodeOptions& options) {
     Decoder decoder;
     decoder.data = data;
+    decoder.file = file;
     decoder.png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder.failure, onError, onWarning);
     if (decoder.png)
@@ -188,6 +227,10 @@ Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
         return Error{std::string("the PNG file is damaged (") + decoder.failure.message + ")"};
     }
     return std::move(decoder.picture);
+}
+
+Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
+    return decode(data, nullptr, options);
 }
 
 enum class PngKind { Rgb, Palette, Mono };
@@ -292,5 +335,9 @@ Result<Bytes> encodePng(const Picture& picture, const EncodeOptions& options) {
 } // namespace
 
 const Codec pngCodec{ImageFormat::Png, "PNG", sniffPng, decodePng, encodePng};
+
+Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options) {
+    return decode({}, &file, options);
+}
 
 } // namespace parvello::codecs

@@ -27,11 +27,15 @@ constexpr tmsize_t MaxSingleAllocation = tmsize_t{1} << 30;
 struct MemoryFile {
     ByteView input;
     Bytes* output = nullptr;
+    // When set, the input comes from here a piece at a time instead.
+    FilePieces* pieces = nullptr;
     std::uint64_t position = 0;
     bool ranDry = false;
     char error[256] = {};
 
-    std::uint64_t size() const { return output ? output->size() : input.size(); }
+    std::uint64_t size() const {
+        return output ? output->size() : pieces ? pieces->size() : input.size();
+    }
 };
 
 MemoryFile& fileOf(thandle_t handle) {
@@ -43,13 +47,17 @@ tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t length) {
     const std::uint64_t available = file.position < file.size() ? file.size() - file.position : 0;
     const std::uint64_t count =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(length), available);
-    const std::uint8_t* data = file.output ? file.output->data() : file.input.data();
-    if (count > 0)
+    std::uint64_t got = count;
+    if (file.pieces) {
+        got = count > 0 ? file.pieces->readAt(buffer, count, file.position) : 0;
+    } else if (count > 0) {
+        const std::uint8_t* data = file.output ? file.output->data() : file.input.data();
         std::memcpy(buffer, data + file.position, count);
-    file.position += count;
-    if (count < static_cast<std::uint64_t>(length))
+    }
+    file.position += got;
+    if (got < static_cast<std::uint64_t>(length))
         file.ranDry = true;
-    return static_cast<tmsize_t>(count);
+    return static_cast<tmsize_t>(got);
 }
 
 tmsize_t writeProc(thandle_t handle, void* buffer, tmsize_t length) {
@@ -166,9 +174,76 @@ void readResolution(TIFF* tiff, Picture& picture) {
         setDpiFromFile(picture, x * 2.54, y * 2.54);
 }
 
-Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
+// One row of libtiff's raster as a picture row: bits for a black-and-white picture, else the
+// colours over white. The raster holds colours multiplied by alpha; adding the missing part of
+// the white shows them over white.
+void rasterRow(const std::uint32_t* in, std::uint8_t* out, int width, bool mono) {
+    if (mono) {
+        std::fill(out, out + (width + 7) / 8, std::uint8_t{0});
+        for (int x = 0; x < width; ++x)
+            if (TIFFGetR(in[x]) >= 128)
+                out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] | (0x80 >> (x & 7)));
+        return;
+    }
+    for (int x = 0; x < width; ++x, ++in, out += 3) {
+        const unsigned clear = 255 - TIFFGetA(*in);
+        out[0] = static_cast<std::uint8_t>(std::min(255u, TIFFGetR(*in) + clear));
+        out[1] = static_cast<std::uint8_t>(std::min(255u, TIFFGetG(*in) + clear));
+        out[2] = static_cast<std::uint8_t>(std::min(255u, TIFFGetB(*in) + clear));
+    }
+}
+
+// The rows a strip or tile at a time, in the order they are stored; the caller has checked that
+// the top row comes first.
+Status streamTiff(TIFF* tiff, MemoryFile& file, std::uint32_t width, std::uint32_t height,
+                  bool mono, RowReceiver& receiver) {
+    char why[1024] = {};
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, why)) {
+        // Worded as when the whole picture is read, where libtiff reports it as an error.
+        if (file.error[0] == '\0')
+            std::snprintf(file.error, sizeof file.error, "%s", why);
+        return readFailure(file);
+    }
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    std::uint32_t chunk = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &chunk);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &chunk);
+    chunk = std::clamp<std::uint32_t>(chunk, 1, height);
+
+    Status status;
+    try {
+        std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * chunk);
+        std::vector<std::uint8_t> line(mono ? (static_cast<std::size_t>(width) + 7) / 8
+                                            : static_cast<std::size_t>(width) * 3);
+        for (std::uint32_t top = 0; top < height && status; top += chunk) {
+            const std::uint32_t rows = std::min(chunk, height - top);
+            image.row_offset = static_cast<int>(top);
+            image.col_offset = 0;
+            if (!TIFFRGBAImageGet(&image, raster.data(), width, rows) || file.ranDry) {
+                status = readFailure(file);
+                break;
+            }
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                rasterRow(raster.data() + static_cast<std::size_t>(y) * width, line.data(),
+                          static_cast<int>(width), mono);
+                receiver.row(line.data());
+            }
+        }
+    } catch (...) {
+        TIFFRGBAImageEnd(&image);
+        throw;
+    }
+    TIFFRGBAImageEnd(&image);
+    return status;
+}
+
+Result<Picture> decode(ByteView data, FilePieces* pieces, const DecodeOptions& options) {
     MemoryFile file;
     file.input = data;
+    file.pieces = pieces;
     TiffFile tiff(file, "rm");
     if (!tiff.get())
         return readFailure(file);
@@ -190,6 +265,21 @@ Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
         samples == 1 && bits == 1 &&
         (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
 
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    if (options.rows && orientation == ORIENTATION_TOPLEFT) {
+        Picture resolution;
+        readResolution(tiff.get(), resolution);
+        if (options.rows->start(PictureShape{static_cast<int>(width), static_cast<int>(height),
+                                             mono ? PixelFormat::Mono1 : PixelFormat::Rgb24,
+                                             resolution.dpiX(), resolution.dpiY()})) {
+            if (Status streamed = streamTiff(tiff.get(), file, width, height, mono, *options.rows);
+                !streamed)
+                return streamed.error();
+            return Picture();
+        }
+    }
+
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
     // libtiff passes over some fields that it cannot read, so any read past the end of the
     // data counts, even when libtiff goes on.
@@ -200,25 +290,15 @@ Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
 
     Picture picture(static_cast<int>(width), static_cast<int>(height),
                     mono ? PixelFormat::Mono1 : PixelFormat::Rgb24);
-    const std::uint32_t* in = raster.data();
-    for (int y = 0; y < picture.height(); ++y) {
-        if (mono) {
-            for (int x = 0; x < picture.width(); ++x, ++in)
-                picture.setBit(x, y, TIFFGetR(*in) >= 128);
-            continue;
-        }
-        // The raster holds colours multiplied by alpha; adding the missing part of the white
-        // shows them over white.
-        std::uint8_t* out = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x, ++in, out += 3) {
-            const unsigned clear = 255 - TIFFGetA(*in);
-            out[0] = static_cast<std::uint8_t>(std::min(255u, TIFFGetR(*in) + clear));
-            out[1] = static_cast<std::uint8_t>(std::min(255u, TIFFGetG(*in) + clear));
-            out[2] = static_cast<std::uint8_t>(std::min(255u, TIFFGetB(*in) + clear));
-        }
-    }
+    for (int y = 0; y < picture.height(); ++y)
+        rasterRow(raster.data() + static_cast<std::size_t>(y) * width, picture.row(y),
+                  picture.width(), mono);
     readResolution(tiff.get(), picture);
     return picture;
+}
+
+Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {
+    return decode(data, nullptr, options);
 }
 
 Result<Bytes> encodeTiff(const Picture& picture, const EncodeOptions&) {
@@ -263,5 +343,9 @@ Result<Bytes> encodeTiff(const Picture& picture, const EncodeOptions&) {
 } // namespace
 
 const Codec tiffCodec{ImageFormat::Tiff, "TIFF", sniffTiff, decodeTiff, encodeTiff};
+
+Result<Picture> decodeTiffPieces(FilePieces& file, const DecodeOptions& options) {
+    return decode({}, &file, options);
+}
 
 } // namespace parvello::codecs

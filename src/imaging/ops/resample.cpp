@@ -221,6 +221,18 @@ void resampleFiltered(const Picture& src, Picture& dst, int width, int height,
     const WeightTable* vertical =
         height == src.height() ? nullptr : &scratch.vertical.get(src.height(), height, filter, 2);
 
+    const detail::PassOrder order =
+        detail::choosePassOrder(src.width(), src.height(), width, height, horizontal, vertical);
+    dst.reset(width, height, PixelFormat::Rgb24);
+    const Job job{src, dst, horizontal, vertical, order.verticalFirst, detail::bestRowCode()};
+    runJob(job, order.work, threads);
+}
+
+} // namespace
+
+detail::PassOrder detail::choosePassOrder(int srcWidth, int srcHeight, int width, int height,
+                                          const WeightTable* horizontal,
+                                          const WeightTable* vertical) {
     // The estimated cost of either order; the cheaper one wins.
     const auto rowsCost = [](double rows, double columns, const WeightTable* v) {
         return v ? rows * columns * v->taps : 0.0;
@@ -229,17 +241,11 @@ void resampleFiltered(const Picture& src, Picture& dst, int width, int height,
         return h ? rows * pixels * (PixelCost + PixelTapCost * h->taps) : 0.0;
     };
     const double verticalFirst =
-        rowsCost(height, src.width() * 3.0, vertical) + pixelsCost(height, width, horizontal);
+        rowsCost(height, srcWidth * 3.0, vertical) + pixelsCost(height, width, horizontal);
     const double horizontalFirst =
-        pixelsCost(src.height(), width, horizontal) + rowsCost(height, width * 3.0, vertical);
-
-    dst.reset(width, height, PixelFormat::Rgb24);
-    const Job job{
-        src, dst, horizontal, vertical, verticalFirst <= horizontalFirst, detail::bestRowCode()};
-    runJob(job, std::min(verticalFirst, horizontalFirst), threads);
+        pixelsCost(srcHeight, width, horizontal) + rowsCost(height, width * 3.0, vertical);
+    return {verticalFirst <= horizontalFirst, std::min(verticalFirst, horizontalFirst)};
 }
-
-} // namespace
 
 std::string_view resampleFilterName(ResampleFilter filter) {
     const auto index = static_cast<std::size_t>(filter);

@@ -47,4 +47,14 @@ struct WeightTable {
 void buildWeightTable(WeightTable& table, int srcSize, int dstSize, ResampleFilter filter,
                       int tapMultiple);
 
+// The order of the two passes for scaling srcWidth x srcHeight to width x height, where a null
+// table is a pass that does not run: whichever the resampler's cost model finds cheaper, and
+// that cost. Every way of resampling follows it, so that they give the same pixels.
+struct PassOrder {
+    bool verticalFirst = true;
+    double work = 0.0;
+};
+PassOrder choosePassOrder(int srcWidth, int srcHeight, int width, int height,
+                          const WeightTable* horizontal, const WeightTable* vertical);
+
 } // namespace parvello::detail

@@ -1,13 +1,14 @@
 #include "presentation/core/add_slide.h"
 
 #include "imaging/codec.h"
-#include "imaging/ops/canvas.h"
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
 #include "presentation/core/fit_rect.h"
 #include "presentation/core/jpeg_frame_size.h"
 #include "presentation/core/ordered_work.h"
+#include "presentation/core/slide_sizes.h"
+#include "presentation/core/streamed_slide.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,23 +30,12 @@ bool hasJpgExtension(const std::filesystem::path& path) {
 
 Picture thumbnailOf(const Picture& staging, const Picture& full, int thumbnailWidth,
                     int thumbnailHeight, Rgb background, int threads) {
-    const int tw = std::max(thumbnailWidth, 1);
-    const int th = std::max(thumbnailHeight, 1);
-    const int w = full.width();
-    const int h = full.height();
-    if (tw < w || th < h) {
-        // Both boxes have positive sides, so the fit succeeds and rounds up to at least 1.
-        const Result<Rect> fitted = FitRect(pictureRect(tw, th), pictureRect(w, h), Centre::Yes);
-        const Picture& source = staging.isNull() ? full : staging;
-        const int fw = fitted ? fitted->width() : tw;
-        const int fh = fitted ? fitted->height() : th;
-        return resample(source, std::max(fw, 1), std::max(fh, 1), ResampleFilter::Lanczos3,
-                        threads);
-    }
-    Picture thumbnail(tw, th);
-    thumbnail.fill(background);
-    drawPicture(thumbnail, full, (tw - w) / 2, (th - h) / 2);
-    return thumbnail;
+    const std::optional<FrameSize> scaled =
+        scaledThumbnailSize(thumbnailWidth, thumbnailHeight, full.width(), full.height());
+    if (!scaled)
+        return framedThumbnail(full, thumbnailWidth, thumbnailHeight, background);
+    const Picture& source = staging.isNull() ? full : staging;
+    return resample(source, scaled->width, scaled->height, ResampleFilter::Lanczos3, threads);
 }
 
 } // namespace
@@ -74,16 +64,13 @@ Result<PreparedSlide> prepare(Picture staging, const AddSlideSettings& settings,
     PreparedSlide slide;
     slide.record.duration = settings.duration;
     slide.record.saveAsJpeg = settings.saveAsJpeg ? 1 : 0;
-    const int w = nominalWidth;
-    const int h = nominalHeight;
-    const bool shrinking = settings.shrink && (settings.maxWidth < w || settings.maxHeight < h);
+    const auto size = shrunkSize(nominalWidth, nominalHeight, settings);
+    const bool shrinking = size.has_value();
     if (shrinking) {
-        const Result<Rect> fitted = FitRect(pictureRect(settings.maxWidth, settings.maxHeight),
-                                            pictureRect(w, h), Centre::Yes);
-        if (!fitted)
-            return Error{"Cannot shrink the picture to the slide size: " + fitted.error().message};
-        resample(staging, slide.full, std::max(fitted->width(), 1), std::max(fitted->height(), 1),
-                 ResampleFilter::Lanczos3, threads);
+        if (!*size)
+            return size->error();
+        resample(staging, slide.full, (*size)->width, (*size)->height, ResampleFilter::Lanczos3,
+                 threads);
     }
     slide.thumbnail =
         thumbnailOf(staging, shrinking ? slide.full : staging, settings.thumbnailWidth,
@@ -113,23 +100,49 @@ int jpegScaleFor(const FrameSize& size, const AddSlideSettings& settings) {
     return 1;
 }
 
+// Whether the file is PNG, TIFF or BMP, formats that can be read a piece at a time.
+bool readableInPieces(const std::filesystem::path& file) {
+    FilePieces pieces;
+    if (!pieces.open(file))
+        return false;
+    std::uint8_t head[32] = {};
+    const ImageFormat format = sniffFormat(ByteView(head, pieces.readAt(head, sizeof head, 0)));
+    return format == ImageFormat::Png || format == ImageFormat::Tiff || format == ImageFormat::Bmp;
+}
+
 // Reads a picture file for a new slide, letting the JPEG decoder skip detail the slide will not
-// keep.
+// keep. A picture that will be shrunk is shrunk row by row as it is decoded where the format
+// allows; a PNG, TIFF or BMP file is then also read in pieces, so it is never held whole.
 Result<PreparedSlide> prepareFile(const std::filesystem::path& file,
                                   const AddSlideSettings& settings, int threads) {
-    auto bytes = readFileBytes(file);
-    if (!bytes)
-        return bytes.error();
     DecodeOptions options;
+    StreamedSlide streamed(settings);
+    options.rows = &streamed;
     std::optional<FrameSize> nominal;
-    if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
-        nominal = jpegFrameSize(*bytes);
-        if (nominal)
-            options.jpegMaxScaleDown = jpegScaleFor(*nominal, settings);
+    Result<Picture> picture = Error{"the picture is empty"};
+    if (settings.shrink && readableInPieces(file)) {
+        picture = readPictureFileInPieces(file, options);
+        if (!picture)
+            return picture.error();
+    } else {
+        auto bytes = readFileBytes(file);
+        if (!bytes)
+            return bytes.error();
+        if (sniffFormat(*bytes) == ImageFormat::Jpeg) {
+            nominal = jpegFrameSize(*bytes);
+            if (nominal)
+                options.jpegMaxScaleDown = jpegScaleFor(*nominal, settings);
+        }
+        picture = decodePicture(*bytes, options, formatFromExtension(file));
+        if (!picture)
+            return Error{"Cannot read " + file.string() + ": " + picture.error().message};
     }
-    auto picture = decodePicture(*bytes, options, formatFromExtension(file));
-    if (!picture)
-        return Error{"Cannot read " + file.string() + ": " + picture.error().message};
+    if (streamed.started()) {
+        auto slide = streamed.finish();
+        if (!slide)
+            return Error{"Cannot read " + file.string() + ": " + slide.error().message};
+        return slide;
+    }
     if (options.jpegMaxScaleDown == 1)
         nominal = FrameSize{picture->width(), picture->height()};
     auto slide = prepare(std::move(*picture), settings, threads, nominal->width, nominal->height);

@@ -1,14 +1,36 @@
 #pragma once
 
-// The body of every decoder fuzz target: decode with a pixel cap, and check that a picture
-// that comes out is whole.
+// The body of every decoder fuzz target: decode with a pixel cap, check that a picture that
+// comes out is whole, and that decoding row by row gives the same rows or the same error.
 
 #include "imaging/codec.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace parvello::fuzz {
+
+// Collects the rows a decoder hands over one by one, checking that they fit the shape it gave.
+class RowCollector : public RowReceiver {
+public:
+    bool start(const PictureShape& shape) override {
+        if (started || shape.width < 1 || shape.height < 1)
+            __builtin_trap();
+        started = true;
+        picture.reset(shape.width, shape.height, shape.format);
+        return true;
+    }
+    void row(const std::uint8_t* pixels) override {
+        if (!started || rows >= picture.height())
+            __builtin_trap();
+        std::copy_n(pixels, picture.stride(), picture.row(rows++));
+    }
+
+    bool started = false;
+    int rows = 0;
+    Picture picture;
+};
 
 inline int decodeOnce(const Codec& codec, const std::uint8_t* data, std::size_t size) {
     DecodeOptions options;
@@ -21,6 +43,26 @@ inline int decodeOnce(const Codec& codec, const std::uint8_t* data, std::size_t 
         if (picture->isNull() || pixels > options.maxPixels || picture->bytes().size() != bytes)
             __builtin_trap();
     } else if (picture.error().message.empty()) {
+        __builtin_trap();
+    }
+
+    // Row by row, the same data must give the same rows or the same error. Reading a strip at a
+    // time, libtiff notices some damage that it passes over in a whole-picture read.
+    RowCollector collector;
+    options.rows = &collector;
+    auto streamed = codec.decode(ByteView(data, size), options);
+    if (!streamed) {
+        if (streamed.error().message.empty() ||
+            (!picture && streamed.error().message != picture.error().message) ||
+            (picture && codec.format != ImageFormat::Tiff))
+            __builtin_trap();
+    } else if (!picture) {
+        __builtin_trap();
+    } else if (collector.started) {
+        if (!streamed->isNull() || collector.rows != picture->height() ||
+            !(collector.picture == *picture))
+            __builtin_trap();
+    } else if (!(*streamed == *picture)) {
         __builtin_trap();
     }
     return 0;
