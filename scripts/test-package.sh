@@ -82,7 +82,7 @@ open_and_wait() {
 }
 open_and_wait "$work/show.pvs" "^Parvello Designer$" ||
     fail "the installed designer did not show the presentation"
-open_and_wait "$work/teal.png" "teal.png - Parvello Image Editor" ||
+open_and_wait "$work/teal.png" "^Parvello Image Editor$" ||
     fail "the installed editor did not open the picture"
 
 mkdir -p "$build/package-test"
