@@ -148,6 +148,22 @@ Picture toMono(const Picture& rgb) {
     return mono;
 }
 
+// The first two shears go into buffers kept per thread: on a screen-sized picture the page
+// faults of fresh memory cost several times the shears themselves, and the effect dialog's
+// preview turns the picture again on every change. Larger pictures get fresh memory that is
+// given back, so one huge turn does not hold hundreds of megabytes for good.
+constexpr std::size_t KeptShearBytes = std::size_t{32} << 20;
+thread_local Picture KeptPass1;
+thread_local Picture KeptPass2;
+
+Picture& shearBuffer(Picture& kept, Picture& fresh, int width, int height) {
+    const bool keep =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3 <= KeptShearBytes;
+    Picture& buffer = keep ? kept : fresh;
+    buffer.reset(width, height);
+    return buffer;
+}
+
 } // namespace
 
 Picture rotateQuarterTurns(const Picture& src, int turns) {
@@ -199,9 +215,11 @@ Result<Picture> rotate(const Picture& src, double degrees, Antialias antialias, 
     const bool mono = turned.isMono();
     if (mono)
         turned = turned.toRgb24();
-    Picture pass1(static_cast<int>(size1[0]), turned.height());
+    Picture fresh1;
+    Picture fresh2;
+    Picture& pass1 = shearBuffer(KeptPass1, fresh1, static_cast<int>(size1[0]), turned.height());
     shearRows(turned, pass1, alpha, antialias, background);
-    Picture pass2(pass1.width(), static_cast<int>(size2[1]));
+    Picture& pass2 = shearBuffer(KeptPass2, fresh2, pass1.width(), static_cast<int>(size2[1]));
     shearColumns(pass1, pass2, beta, antialias, background);
     Picture pass3(static_cast<int>(size3[0]), pass2.height());
     shearRows(pass2, pass3, alpha, antialias, background);
