@@ -1,6 +1,6 @@
 // An arrow drawn on a picture in the editor as a user does it, on a real X11 desktop: the arrow
-// tool from its key, a drag with the mouse, then Ctrl+S and a name in the file dialog. The saved file
-// holds the arrow.
+// tool from its key, a drag with the mouse, then Ctrl+S and a name in the file dialog. The saved
+// file holds the arrow.
 
 #include "imaging/codec.h"
 #include "support/designer_keys.h"
@@ -10,7 +10,6 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -20,34 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kProgram = PARVELLO_BIN_DIR "/parvello";
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry windowGeometry(TestDesktop& desktop, unsigned long window) {
-    const CommandResult result =
-        desktop.run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)});
-    Geometry g;
-    std::istringstream lines(result.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g;
-}
 
 TEST(AnnotateDesktop, AnArrowDrawnWithTheMouseIsInTheSavedPicture) {
     TestDesktop desktop(TestDesktop::Options{1280, 900, true, false});
@@ -71,7 +42,7 @@ TEST(AnnotateDesktop, AnArrowDrawnWithTheMouseIsInTheSavedPicture) {
     std::this_thread::sleep_for(500ms);
 
     pressKeys(desktop, editor, {"a"});
-    const Geometry g = windowGeometry(desktop, editor);
+    const WindowGeometry g = desktop.windowGeometry(editor);
     ASSERT_GT(g.width, 600);
     // The picture sits in the middle of the view, which fills most of the window.
     const int cx = g.x + g.width / 2;

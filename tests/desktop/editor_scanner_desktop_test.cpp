@@ -49,18 +49,13 @@ protected:
     }
     // The colour on screen at the middle of a window.
     Rgb middleOf(unsigned long window) {
-        const std::string geometry =
-            desktop.run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}).output;
-        auto value = [&](const std::string& key) {
-            const auto at = geometry.find(key + "=");
-            return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + key.size() + 1));
-        };
+        const WindowGeometry g = desktop.windowGeometry(window);
         const auto shot = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "editor-scanner.png";
         EXPECT_TRUE(desktop.screenshot(shot));
         auto screen = readPictureFile(shot);
         if (!screen)
             return {};
-        return screen->pixel(value("X") + value("WIDTH") / 2, value("Y") + value("HEIGHT") / 2);
+        return screen->pixel(g.x + g.width / 2, g.y + g.height / 2);
     }
 
     TempDir home;

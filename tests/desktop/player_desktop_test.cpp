@@ -26,10 +26,6 @@ const Rgb kRed{220, 30, 30};
 const Rgb kGreen{30, 200, 60};
 const Rgb kBlue{40, 60, 210};
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 class PlayerDesktopTest : public ::testing::Test {
 protected:
     PlayerDesktopTest() : desktop(TestDesktop::Options{1024, 768, true, false}) {
@@ -56,33 +52,10 @@ protected:
         return show;
     }
 
-    Geometry geometry(unsigned long window) {
-        const std::string text =
-            desktop.run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}).output;
-        Geometry g;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X")
-                g.x = value;
-            else if (key == "Y")
-                g.y = value;
-            else if (key == "WIDTH")
-                g.width = value;
-            else if (key == "HEIGHT")
-                g.height = value;
-        }
-        return g;
-    }
-
     // The colour at a point of the window's picture area (its middle by default), from a
     // screenshot.
     Rgb pictureColour(unsigned long window, const std::string& shotName, int x = -1, int y = -1) {
-        const Geometry g = geometry(window);
+        const WindowGeometry g = desktop.windowGeometry(window);
         const auto png = std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / shotName;
         if (!desktop.screenshot(png))
             return {};
@@ -140,10 +113,12 @@ TEST_F(PlayerDesktopTest, ASelfRunningShowPlaysItselfAndTheKeysMoveIt) {
 
     // F11 fills the screen, Escape gives the window back.
     key(window, "F11");
-    EXPECT_TRUE(waitUntil([&] { return geometry(window).width == desktop.width(); }, 5s));
+    EXPECT_TRUE(
+        waitUntil([&] { return desktop.windowGeometry(window).width == desktop.width(); }, 5s));
     EXPECT_TRUE(showsColour(window, kBlue, "player-full-screen.png"));
     key(window, "Escape");
-    EXPECT_TRUE(waitUntil([&] { return geometry(window).width < desktop.width(); }, 5s));
+    EXPECT_TRUE(
+        waitUntil([&] { return desktop.windowGeometry(window).width < desktop.width(); }, 5s));
 
     desktop.run({"xdotool", "windowclose", std::to_string(window)});
     EXPECT_EQ(desktop.wait(player, 5s), 0);

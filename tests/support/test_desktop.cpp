@@ -233,6 +233,28 @@ CommandResult TestDesktop::run(const std::vector<std::string>& argv,
     return result;
 }
 
+WindowGeometry TestDesktop::windowGeometry(unsigned long window) {
+    std::istringstream lines(
+        run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}).output);
+    WindowGeometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
 unsigned long TestDesktop::waitForWindow(const std::string& titlePattern,
                                          std::chrono::milliseconds timeout) {
     unsigned long id = 0;

@@ -14,6 +14,10 @@
 
 namespace parvello::test {
 
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct CommandResult {
     int exitCode = -1;
     std::string output;
@@ -53,6 +57,8 @@ public:
     // appears in time.
     unsigned long waitForWindow(const std::string& titlePattern,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Where a window's picture area lies on the screen, as xdotool reports it.
+    WindowGeometry windowGeometry(unsigned long window);
     // Saves the whole screen as a PNG file.
     bool screenshot(const std::filesystem::path& png);
 
