@@ -39,6 +39,14 @@ QString text(const Error& error) {
     return QString::fromStdString(error.message);
 }
 
+// Operations that make a new picture of another size replace the one they were given.
+Result<bool> replaceWith(Picture& picture, Result<Picture> made) {
+    if (!made)
+        return made.error();
+    picture = std::move(*made);
+    return true;
+}
+
 } // namespace
 
 ImageCommands::ImageCommands(ImageCommandContext context, QObject* parent)
@@ -176,12 +184,8 @@ void ImageCommands::Resize1Click() {
     const int height = m_resize->requestedHeight();
     if (width <= 0 || height <= 0)
         return;
-    change(Progress::Keep, [width, height](Picture& p) -> Result<bool> {
-        auto resized = imageResize(p, width, height, White);
-        if (!resized)
-            return resized.error();
-        p = std::move(*resized);
-        return true;
+    change(Progress::Keep, [width, height](Picture& p) {
+        return replaceWith(p, imageResize(p, width, height, White));
     });
 }
 
@@ -194,12 +198,8 @@ void ImageCommands::Resample1Click() {
     const int height = m_resize->requestedHeight();
     const ResampleFilter filter = m_resize->filter();
     if (width > 0 && height > 0)
-        change(Progress::Reset, [width, height, filter](Picture& p) -> Result<bool> {
-            auto resampled = resampleTo(p, width, height, filter);
-            if (!resampled)
-                return resampled.error();
-            p = std::move(*resampled);
-            return true;
+        change(Progress::Reset, [width, height, filter](Picture& p) {
+            return replaceWith(p, resampleTo(p, width, height, filter));
         });
     resetProgress();
 }
@@ -219,11 +219,7 @@ void ImageCommands::Rotate1Click() {
         change(Progress::Reset, [angle, antialias](Picture& p) -> Result<bool> {
             if (angle == 0)
                 return false;
-            auto turned = rotate(p, angle, antialias, White);
-            if (!turned)
-                return turned.error();
-            p = std::move(*turned);
-            return true;
+            return replaceWith(p, rotate(p, angle, antialias, White));
         });
     }
     resetProgress();
