@@ -95,6 +95,8 @@ WindowStorage::WindowStorage(IniFile& file, std::string section, QWidget* window
 
 void WindowStorage::restore() {
     m_shown = true;
+    // A failed write leaves the older value to come back, as a failure at exit would.
+    (void)storeChanged();
     if (const auto rect = parseRect(m_file.readString(m_section, kPosition, "")))
         m_window->setGeometry(clampedTo(*rect, bestArea(*rect), *m_window));
     const bool maximized = readBool(m_file, m_section, kMaximized, false);
@@ -120,11 +122,17 @@ Status WindowStorage::save() {
     return status;
 }
 
-Status WindowStorage::store(const std::string& key) {
+void WindowStorage::changed(const std::string& key) {
+    m_changed.insert(key);
+}
+
+Status WindowStorage::storeChanged() {
+    Status status;
     for (const Value& value : m_values)
-        if (value.key == key)
-            return writeInteger(m_file, m_section, value.key, value.get());
-    return {};
+        if (status && m_changed.contains(value.key))
+            status = writeInteger(m_file, m_section, value.key, value.get());
+    m_changed.clear();
+    return status;
 }
 
 } // namespace parvello

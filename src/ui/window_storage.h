@@ -3,14 +3,16 @@
 // Keeps a window's placement and a few control values in the settings file, in a section
 // named after the window. They are put back every time the window is shown. The placement is
 // written when the program ends, but only in a run in which the window was shown at all: a run
-// that stayed in the notification area has nothing of its own to keep. A value is also written
-// as soon as it changes (store()), since it may change while the window is hidden (a capture
-// remembers its area) and showing the window would otherwise bring back the older one.
+// that stayed in the notification area has nothing of its own to keep. A changed value is also
+// written soon after it changes (changed(), then storeChanged()), since it may change while the
+// window is hidden (a capture remembers its area) and showing the window would otherwise bring
+// back the older one; showing writes what is still waiting first, and so does hiding.
 
 #include "settings/ini_file.h"
 
 #include <QString>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,10 @@ public:
     // Writes the placement and the values if the window was ever shown; stops at the first
     // write that fails.
     Status save();
-    // Writes one value, named by its key, as it is now.
-    Status store(const std::string& key);
+    // Notes that a value, named by its key, has changed; storeChanged() writes it. Every write
+    // replaces the whole file, so a value changing many times a second is written once.
+    void changed(const std::string& key);
+    Status storeChanged();
 
     bool wasShown() const { return m_shown; }
 
@@ -45,6 +49,7 @@ private:
     std::string m_section;
     QWidget* m_window;
     std::vector<Value> m_values;
+    std::set<std::string> m_changed;
     bool m_shown = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <fstream>
 
 namespace parvello::test {
@@ -164,6 +165,16 @@ TEST_F(DesignerSettingsTest, ValuesSetWhileHiddenAreThereWhenTheWindowIsShown) {
     EXPECT_EQ(options->spheight->value(), 200);
     EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 250);
     EXPECT_EQ(read("TfrmDesign", "spwidth_Value"), "320");
+}
+
+TEST_F(DesignerSettingsTest, AValueChangingManyTimesIsWrittenOnceItRests) {
+    designer().show();
+    QSpinBox* duration = child<QSpinBox>("SpinEdit1");
+    for (int value = 101; value <= 150; ++value)
+        duration->setValue(value);
+    EXPECT_NE(read("TfrmDesign", "SpinEdit1_Value"), "150") << "written at every step";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return read("TfrmDesign", "SpinEdit1_Value") == "150"; }, 3000));
 }
 
 TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {

@@ -59,6 +59,8 @@ namespace {
 constexpr int HandOverRetry = 200;
 // How long a note stays in the status line.
 constexpr int StatusMessageTime = 8000;
+// How long a kept value rests before it is written.
+constexpr int StoreDelay = 500;
 
 } // namespace
 
@@ -131,6 +133,12 @@ void DesignerWindow::buildWindow() {
     m_statusTimer->setSingleShot(true);
     m_statusTimer->setInterval(StatusMessageTime);
     connect(m_statusTimer, &QTimer::timeout, lstatus, [this] { lstatus->setNote(QString()); });
+    m_storeTimer = new QTimer(this);
+    m_storeTimer->setSingleShot(true);
+    m_storeTimer->setInterval(StoreDelay);
+    // A failure here is reported when the program ends and writes every value again; a message
+    // for each digit typed would help nobody.
+    connect(m_storeTimer, &QTimer::timeout, this, [this] { (void)m_storage.storeChanged(); });
     addToolBar(Qt::BottomToolBarArea, StatusBar1);
     m_progress = Progress(ProgressBar1);
 
@@ -289,9 +297,9 @@ void DesignerWindow::loadSettings() {
 }
 
 void DesignerWindow::storeValue(const std::string& key) {
-    // A failure here is reported when the program ends and writes every value again; a message
-    // for each digit typed would help nobody.
-    (void)m_storage.store(key);
+    m_storage.changed(key);
+    // A spin box held down changes many times a second; the file is written once it rests.
+    m_storeTimer->start();
 }
 
 void DesignerWindow::saveSettings() {
@@ -461,9 +469,12 @@ bool DesignerWindow::confirmDiscard() {
 }
 
 void DesignerWindow::setVisible(bool visible) {
-    // The stored placement and values come back every time the window appears.
+    // The stored placement and values come back every time the window appears; what changed
+    // while it was shown is written as it goes.
     if (visible && !isVisible() && !m_exiting)
         m_storage.restore();
+    else if (!visible && isVisible())
+        (void)m_storage.storeChanged();
     QMainWindow::setVisible(visible);
 }
 

@@ -144,7 +144,7 @@ private:
     void buildWindow();
     void connectCommands();
     void loadSettings();
-    // Writes a kept control value at once, so that showing the window brings back the newest.
+    // Writes a kept control value soon, so that showing the window brings back the newest.
     void storeValue(const std::string& key);
     void saveSettings();
     void setBackground(Colour colour);
@@ -175,6 +175,7 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     StatusLabel* lstatus = nullptr;
     QTimer* m_statusTimer = nullptr;
+    QTimer* m_storeTimer = nullptr;
     QTimer* Timer1 = nullptr;
     DesignerTray* m_tray = nullptr;
     // A top-level window of its own: a window manager minimises a child window with its parent.
