@@ -1,5 +1,3 @@
-#include "app/designer_slide_editor.h"
-#include "designer_fixture.h"
 #include "editor/annotate/annotation_settings.h"
 #include "editor/annotate/ui/annotate_actions.h"
 #include "editor/annotate/ui/annotation_editor.h"
@@ -8,6 +6,7 @@
 #include "editor/editor_window.h"
 #include "editor/picture_view.h"
 #include "editor_fakes.h"
+#include "slide_edit_fixture.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -366,26 +365,7 @@ TEST_F(AnnotationEditorTest, TheTextDialogWorksFromTheKeyboard) {
     EXPECT_EQ(askAnnotationText(window.get(), QStringLiteral("Old")), QStringLiteral("New"));
 }
 
-class AnnotatedSlideTest : public DesignerTest {
-protected:
-    AnnotatedSlideTest()
-        : editor(EditorServices{settings, editorDialogs, peripherals}), slideEditor(editor),
-          window(DesignerServices{settings,
-                                  dialogs,
-                                  nullptr,
-                                  dir / "parvello-play",
-                                  QString(),
-                                  false,
-                                  &slideEditor,
-                                  nullptr,
-                                  {}}) {}
-
-    FakeEditorDialogs editorDialogs;
-    FakePeripherals peripherals;
-    EditorWindow editor;
-    DesignerSlideEditor slideEditor;
-    DesignerWindow window;
-};
+class AnnotatedSlideTest : public SlideEditTest {};
 
 TEST_F(AnnotatedSlideTest, TheSlideGetsTheAnnotationsDrawnIn) {
     window.addFiles({writePicture("slide.png", 400, 300, 80)});
