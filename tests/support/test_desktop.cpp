@@ -121,10 +121,13 @@ TestDesktop::TestDesktop(const Options& options) : m_options(options) {
     startServer();
     if (m_options.windowManager) {
         start({"openbox", "--config-file", writeOpenboxConfig(m_configFolder.path()).string()});
+        // openbox claims the screen before it is ready to manage windows: a window mapped in
+        // between can stay unmapped for good. It names its theme on the root window once it is.
         waitUntil(
             [&] {
                 return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
-                           .output.find("window id") != std::string::npos;
+                               .output.find("window id") != std::string::npos &&
+                       run({"xprop", "-root", "_OB_THEME"}).output.find('=') != std::string::npos;
             },
             std::chrono::seconds(10));
     }

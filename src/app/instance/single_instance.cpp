@@ -11,7 +11,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
 #include <QTimer>
 #include <vector>
 
@@ -170,24 +169,27 @@ void SingleInstance::readRequests(QLocalSocket* client, RequestReader& reader) {
     client->write(answers);
     client->flush();
 
-    const QPointer<SingleInstance> self(this);
-    for (const std::string& request : requests) {
-        if (!self)
-            return;
-        switch (parseInstanceRequest(request)) {
-        case InstanceRequest::Activate:
-            emit activationRequested();
-            break;
-        case InstanceRequest::AddFromClipboard:
-            emit addFromClipboardRequested();
-            break;
-        case InstanceRequest::OpenPresentation:
-            emit openPresentationRequested(
-                QFile::decodeName(QByteArray::fromStdString(*openRequestPath(request))));
-            break;
-        case InstanceRequest::Ignored:
-            break;
-        }
+    // Acted on from the event loop, not from inside the socket's signal: opening a presentation
+    // can run a nested event loop, in which the client may hang up and be deleted under us.
+    for (std::string& request : requests)
+        QMetaObject::invokeMethod(
+            this, [this, request = std::move(request)] { act(request); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::act(const std::string& request) {
+    switch (parseInstanceRequest(request)) {
+    case InstanceRequest::Activate:
+        emit activationRequested();
+        break;
+    case InstanceRequest::AddFromClipboard:
+        emit addFromClipboardRequested();
+        break;
+    case InstanceRequest::OpenPresentation:
+        emit openPresentationRequested(
+            QFile::decodeName(QByteArray::fromStdString(*openRequestPath(request))));
+        break;
+    case InstanceRequest::Ignored:
+        break;
     }
 }
 

@@ -65,6 +65,7 @@ private:
     void acceptClients();
     void serve(QLocalSocket* client);
     void readRequests(QLocalSocket* client, RequestReader& reader);
+    void act(const std::string& request);
     bool lockIsUnreadable() const;
 
     std::filesystem::path m_folder;
