@@ -73,6 +73,16 @@ protected:
         desktop.run({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click",
                      "--repeat", "2", "--delay", "80", "1"});
     }
+    // Shows the hidden designer as a user does, double-clicking again when the first double-click
+    // went to an icon the notification area was still placing.
+    bool showThroughIcon() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            doubleClickIcon();
+            if (waitUntil([&] { return designerVisible(); }, 5s))
+                return true;
+        }
+        return false;
+    }
     // Opens the icon's menu and picks an entry by its underlined letter.
     void trayMenu(const std::string& letter) {
         const Point at = waitForTrayIcon();
@@ -163,8 +173,7 @@ TEST_F(DesignerDesktopTest, StartsHiddenBehindTheNotificationAreaIcon) {
     waitUntil([&] { return setting("Startup", "show") == "0"; }, 5s);
     EXPECT_EQ(setting("Startup", "show"), "0");
 
-    doubleClickIcon();
-    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s)) << "double-click did not show it";
+    ASSERT_TRUE(showThroughIcon()) << "double-click did not show it";
     screenshot("designer-empty.png");
     trayMenu("h");
     EXPECT_TRUE(waitUntil([&] { return !designerVisible(); }, 5s)) << "\"&Hide\" did not hide it";
@@ -193,8 +202,7 @@ TEST_F(DesignerDesktopTest, PasteFromTheNotificationAreaMenu) {
     // The designer clears the clipboard after taking the picture, which ends xclip.
     EXPECT_EQ(desktop.wait(owner, 10s), 0) << "the clipboard was not taken";
 
-    doubleClickIcon();
-    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    ASSERT_TRUE(showThroughIcon());
     EXPECT_EQ(saveAndCount("clipboard.pvs"), 1);
     desktop.stop(program);
 }
@@ -206,8 +214,7 @@ TEST_F(DesignerDesktopTest, AcquireScansFromTheSaneTestDevice) {
     const pid_t program = startDesigner();
     waitForTrayIcon();
     trayMenu("a");
-    doubleClickIcon();
-    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 10s));
+    ASSERT_TRUE(showThroughIcon());
     EXPECT_EQ(saveAndCount("scanned.pvs"), 1);
     auto index = ReadPresentationIndex(home / "scanned.pvs");
     ASSERT_TRUE(index.ok());
@@ -224,8 +231,7 @@ TEST_F(DesignerDesktopTest, PrintScreenCapturesTheDesktopWhileTheDesignerStaysHi
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(designerVisible()) << "a capture from the notification area showed the designer";
 
-    doubleClickIcon();
-    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    ASSERT_TRUE(showThroughIcon());
     ASSERT_EQ(saveAndCount("printscreen.pvs"), 1);
     auto index = ReadPresentationIndex(home / "printscreen.pvs");
     ASSERT_TRUE(index.ok());
@@ -249,7 +255,7 @@ TEST_F(DesignerDesktopTest, ThreeSlidesFromTheAddDialog) {
             writePictureFile(home / ("picture" + std::to_string(i + 1) + ".png"), picture).ok());
     }
     const pid_t program = startDesigner();
-    doubleClickIcon();
+    ASSERT_TRUE(showThroughIcon());
     const unsigned long designer = desktop.waitForWindow("^Parvello Designer$");
     ASSERT_NE(designer, 0u);
     ASSERT_TRUE(addSlidesThroughDialog(desktop, designer, home.path(),
@@ -357,8 +363,7 @@ TEST_F(DesignerDesktopTest, ViewEditCurrentChangesTheSlide) {
     EXPECT_TRUE(waitUntil(
         [&] { return desktop.waitForWindow("^Parvello Image Editor$", 100ms) == 0; }, 5s));
 
-    doubleClickIcon();
-    ASSERT_TRUE(waitUntil([&] { return designerVisible(); }, 5s));
+    ASSERT_TRUE(showThroughIcon());
     screenshot("designer-after-slide-edit.png");
     ASSERT_EQ(saveAndCount("edited.pvs"), 1);
     auto index = ReadPresentationIndex(home / "edited.pvs");
