@@ -1,10 +1,12 @@
 #include "editor/picture_view.h"
 
+#include "editor/core/keyboard_selection.h"
 #include "editor/core/zoom.h"
 #include "imaging/ops/halve.h"
 #include "ui/filtered_drawing.h"
 #include "ui/picture_view_image.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -368,6 +370,56 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_mode == MouseMode::Select && m_dragging && m_selection && m_selection->isEmpty())
         setSelection(std::nullopt);
     m_dragging = false;
+}
+
+void PictureView::keyPressEvent(QKeyEvent* event) {
+    QPoint direction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        direction = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        direction = {1, 0};
+        break;
+    case Qt::Key_Up:
+        direction = {0, -1};
+        break;
+    case Qt::Key_Down:
+        direction = {0, 1};
+        break;
+    default:
+        return QAbstractScrollArea::keyPressEvent(event);
+    }
+    const bool resize = event->modifiers() & Qt::ShiftModifier;
+    // Plain arrows scroll while nothing is selected.
+    if (m_mode != MouseMode::Select || m_dragging || !m_picture || m_picture->isNull() ||
+        (!m_selection && !resize))
+        return QAbstractScrollArea::keyPressEvent(event);
+    const int size = (event->modifiers() & Qt::ControlModifier) ? 10 : 1;
+    const QPoint corner = pictureAt({0, 0});
+    setSelection(stepSelection(m_selection, {direction.x() * size, direction.y() * size, resize},
+                               corner.x(), corner.y(), m_picture->width(), m_picture->height()));
+    if (m_selection) {
+        const QRect frame = viewRect(*m_selection);
+        // The edge that moved stays in sight; a moved selection shows its top left first.
+        bringIntoView(resize ? QRect(frame.bottomRight(), QSize(1, 1)) : frame);
+    }
+    event->accept();
+}
+
+void PictureView::bringIntoView(const QRect& rect) {
+    const QRect view = viewport()->rect();
+    QPoint shift;
+    if (rect.right() > view.right())
+        shift.rx() = rect.right() - view.right();
+    if (rect.left() - shift.x() < view.left())
+        shift.rx() = rect.left() - view.left();
+    if (rect.bottom() > view.bottom())
+        shift.ry() = rect.bottom() - view.bottom();
+    if (rect.top() - shift.y() < view.top())
+        shift.ry() = rect.top() - view.top();
+    if (!shift.isNull())
+        setScrollPosition(scrollPosition() + shift);
 }
 
 } // namespace parvello

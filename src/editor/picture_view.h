@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor's picture view: the picture on white inside a sunken border, centred when smaller
-// than the view, with both scroll bars, a zoom, a rectangular selection and three mouse modes.
+// than the view, with both scroll bars, a zoom, a rectangular selection (made with the mouse or
+// the arrow keys) and three mouse modes.
 // It paints only what is visible, and for zooms below 100 % it draws from copies of the picture
 // at half, a quarter, ... of its size, made once per picture.
 
@@ -86,6 +87,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize scaledSize() const;
@@ -94,6 +96,8 @@ private:
     const QImage& sourceFor(double& scale);
     QRect viewRect(const PixelRect& rect) const;
     PixelRect dragRect(QPoint a, QPoint b) const;
+    // Scrolls as little as needed to bring a rectangle of the viewport into sight.
+    void bringIntoView(const QRect& rect);
 
     const Picture* m_picture = nullptr;
     Picture m_converted;           // a black-and-white picture as 24-bit, for painting

@@ -265,6 +265,37 @@ TEST_F(EditorWindowTest, DraggingSelectsAndToolButtonsMayAllBeUp) {
     EXPECT_DOUBLE_EQ(view()->zoom(), before * 2);
 }
 
+TEST_F(EditorWindowTest, TheArrowKeysSelectWithoutAMouse) {
+    openPicture(gradient(2000, 1500));
+    view()->setScrollPosition({100, 60});
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_FALSE(view()->selection().has_value());
+    EXPECT_EQ(view()->scrollPosition(), QPoint(120, 60)) << "without a selection arrows scroll";
+
+    // Shift+arrows start at the first visible pixel and move the right and bottom edges.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view()->selection(), (PixelRect{120, 60, 3, 11}));
+    QTest::keyClick(view(), Qt::Key_Left);
+    QTest::keyClick(view(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(view()->selection(), (PixelRect{119, 50, 3, 11}));
+    EXPECT_EQ(view()->scrollPosition(), QPoint(119, 50)) << "the moved selection is in sight";
+
+    // Growing past the view's edge scrolls so that the moving edge stays in sight.
+    const int viewWidth = view()->viewport()->width();
+    for (int i = 0; i < viewWidth / 10 + 5; ++i)
+        QTest::keyClick(view(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    const QPoint end = view()->pictureOffset() - view()->scrollPosition() +
+                       QPoint(119 + view()->selection()->width, 0);
+    EXPECT_GT(view()->scrollPosition().x(), 119);
+    EXPECT_LE(end.x(), viewWidth);
+
+    window->copy();
+    EXPECT_EQ(fromQImage(QApplication::clipboard()->image()).width(), view()->selection()->width);
+}
+
 TEST_F(EditorWindowTest, OpeningSaysWhatCannotBeRead) {
     std::ofstream(dir / "notes.txt") << "no picture here";
     window->openStartupFile(QString::fromStdString((dir / "notes.txt").string()));
