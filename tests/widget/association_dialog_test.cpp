@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "editor/association/association_dialog.h"
 #include "platform/freedesktop/desktop_entry.h"
 #include "platform/freedesktop/freedesktop_associations.h"
@@ -84,7 +85,7 @@ TEST_F(AssociationDialogTest, ShowsItsCaptionLabelAndTheFourteenExtensionsUntick
               ".BMP .JPG .JPEG .PNG .GIF .TIF .TIFF .PCX .TGA .WMF .EMF .DIB .ICO .CUR");
     EXPECT_TRUE(dialog.OKBtn->isDefault());
     EXPECT_EQ(dialog.CancelBtn->text(), "Cancel");
-    EXPECT_FALSE(dialog.alist->accessibleName().isEmpty());
+    EXPECT_EQ(inaccessibleControls(&dialog), std::vector<std::string>());
     EXPECT_EQ(run([](AssociationDialog& d) { d.CancelBtn->click(); }), QDialog::Rejected);
     EXPECT_EQ(ticksWhenOpened, "");
 }

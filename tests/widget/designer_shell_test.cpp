@@ -1,9 +1,8 @@
+#include "accessibility_check.h"
 #include "designer_fixture.h"
 #include "presentation/designer/designer_tray.h"
 #include "presentation/designer/tray_watch.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -244,27 +242,9 @@ TEST_F(DesignerShellTest, HelpWithoutTheManualSaysWhereItWasLookedFor) {
         << dialogs.messages.first().toStdString();
 }
 
-TEST_F(DesignerShellTest, EveryControlHasAnAccessibleName) {
+TEST_F(DesignerShellTest, EveryControlIsNamedAndReachable) {
     designer().show();
-    QStringList unnamed;
-    for (QWidget* widget : designer().findChildren<QWidget*>()) {
-        const bool control =
-            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-            qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
-            qobject_cast<QProgressBar*>(widget);
-        // Line edits inside spin boxes are read out through their spin box; Qt's own overflow
-        // buttons name themselves.
-        if (!control || qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
-            widget->objectName().startsWith("qt_"))
-            continue;
-        const QString name =
-            widget->accessibleName().isEmpty() ? widget->toolTip() : widget->accessibleName();
-        if (name.isEmpty() && !qobject_cast<QAbstractButton*>(widget))
-            unnamed.append(widget->objectName() + " " + widget->metaObject()->className());
-        else if (name.isEmpty() && qobject_cast<QAbstractButton*>(widget)->text().isEmpty())
-            unnamed.append(widget->objectName() + " " + widget->metaObject()->className());
-    }
-    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+    EXPECT_EQ(inaccessibleControls(&designer()), std::vector<std::string>());
 }
 
 TEST_F(DesignerShellTest, TheThumbnailColumnIsReachedByTabAndWalkedByArrows) {

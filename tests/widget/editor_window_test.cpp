@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_window.h"
 #include "editor/picture_view.h"
@@ -263,6 +264,11 @@ TEST_F(EditorWindowTest, DraggingSelectsAndToolButtonsMayAllBeUp) {
     const double before = view()->zoom();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->viewport()->rect().center());
     EXPECT_DOUBLE_EQ(view()->zoom(), before * 2);
+}
+
+TEST_F(EditorWindowTest, EveryControlIsNamedAndReachable) {
+    openPicture(gradient(60, 40));
+    EXPECT_EQ(inaccessibleControls(window.get()), std::vector<std::string>());
 }
 
 TEST_F(EditorWindowTest, TheArrowKeysSelectWithoutAMouse) {

@@ -2,6 +2,7 @@
 // keyboard and carries a name for assistive tools, and each dialog is saved as a picture to look
 // at.
 
+#include "accessibility_check.h"
 #include "editor/dialogs/convert_bw_dialog.h"
 #include "editor/dialogs/effect_dialog.h"
 #include "editor/dialogs/hidden_text_dialog.h"
@@ -11,11 +12,7 @@
 #include "editor/dialogs/zoom_properties_dialog.h"
 #include "imaging/ops/effect_pages.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
@@ -36,26 +33,8 @@ Picture colourful(int width, int height) {
     return picture;
 }
 
-// The controls a user works: each takes keyboard focus and is named.
 void expectNamedAndReachable(QWidget* dialog, const char* name) {
-    for (QWidget* control : dialog->findChildren<QWidget*>()) {
-        const bool interactive =
-            qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
-            qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-            qobject_cast<QPlainTextEdit*>(control);
-        // Line edits inside spin and combo boxes speak through their owner.
-        if (!interactive || qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
-            qobject_cast<QComboBox*>(control->parentWidget()) || control->inherits("QTabBar") ||
-            control->objectName().startsWith("qt_"))
-            continue;
-        auto* button = qobject_cast<QAbstractButton*>(control);
-        const QString said = control->accessibleName().isEmpty() && button
-                                 ? button->text()
-                                 : control->accessibleName();
-        EXPECT_FALSE(said.isEmpty()) << name << ": " << control->metaObject()->className();
-        EXPECT_NE(control->focusPolicy(), Qt::NoFocus)
-            << name << ": " << said.toStdString() << " cannot be reached";
-    }
+    EXPECT_EQ(inaccessibleControls(dialog), std::vector<std::string>()) << name;
 }
 
 void save(QWidget* dialog, const std::string& file) {

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "editor/print/picture_print_dialog.h"
 #include "editor/print/printer_setup.h"
 #include "settings/ini_file.h"
@@ -44,6 +45,7 @@ protected:
 
 TEST_F(PicturePrintDialogTest, SizeFieldsOnlyForSpecifiedSize) {
     EXPECT_EQ(dialog->windowTitle(), "Print");
+    EXPECT_EQ(inaccessibleControls(dialog.get()), std::vector<std::string>());
     EXPECT_EQ(dialog->ComboBox1->currentText(), "Fit to page");
     EXPECT_FALSE(dialog->Edit5->isEnabled());
     EXPECT_FALSE(dialog->Edit6->isEnabled());

@@ -2,6 +2,7 @@
 // buttons, keys and timer, with slides added in the designer and with a presentation made by
 // parvello-tool.
 
+#include "accessibility_check.h"
 #include "designer_fixture.h"
 #include "playback/show/show_player.h"
 #include "playback/show/slide_screen.h"
@@ -106,6 +107,7 @@ TEST_F(ShowPlayerTest, EveryControlHasItsHintAndTheLabelPanelFillsTheBar) {
         EXPECT_EQ(button->height(), 31) << b.name;
     }
     EXPECT_EQ(part<QPushButton>("btnquit")->text(), "Quit");
+    EXPECT_EQ(inaccessibleControls(part<QFrame>("ToolBar1")), std::vector<std::string>());
     EXPECT_EQ(part<QPushButton>("btnquit")->width(), 72);
 
     auto* bar = part<QFrame>("ToolBar1");
