@@ -82,6 +82,8 @@ void EditorWindow::buildWindow() {
     StatusBar->setAccessibleName(tr("Status"));
     setStatusBar(StatusBar);
     setTabOrder(m_actions->ComboBox1, ImageEnView1);
+    // The picture has the keys first, so that the arrows scroll and select at once.
+    ImageEnView1->setFocus();
 }
 
 void EditorWindow::connectCommands() {

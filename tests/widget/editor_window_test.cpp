@@ -274,7 +274,7 @@ TEST_F(EditorWindowTest, EveryControlIsNamedAndReachable) {
 TEST_F(EditorWindowTest, TheArrowKeysSelectWithoutAMouse) {
     openPicture(gradient(2000, 1500));
     view()->setScrollPosition({100, 60});
-    view()->setFocus();
+    EXPECT_EQ(window->focusWidget(), view()) << "the picture does not have the keys first";
     QTest::keyClick(view(), Qt::Key_Right);
     EXPECT_FALSE(view()->selection().has_value());
     EXPECT_EQ(view()->scrollPosition(), QPoint(120, 60)) << "without a selection arrows scroll";
