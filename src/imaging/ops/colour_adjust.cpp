@@ -114,18 +114,17 @@ void adjustRgb(const Picture& src, Picture& dst, const RgbParams& params) {
 void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
     if (!effectApplies(src, dst))
         return;
-    const auto [hueShift, satShift, valShift] =
-        shiftsOf(params.hue, params.saturation, params.value);
-    if (hueShift == 0 && satShift == 0 && valShift == 0) {
+    const Shifts shift = shiftsOf(params.hue, params.saturation, params.value);
+    if (shift.hue == 0 && shift.first == 0 && shift.second == 0) {
         dst = src;
         return;
     }
     perPixel(src, dst, [&](const Colour& c) {
         const float high = std::max({c.r, c.g, c.b});
         const float low = std::min({c.r, c.g, c.b});
-        const float hue = wrapHue(hueOf(c, high, high - low) + hueShift);
-        const float sat = clamp01((high > 0 ? (high - low) / high : 0) + satShift);
-        const float val = clamp01(high + valShift);
+        const float hue = wrapHue(hueOf(c, high, high - low) + shift.hue);
+        const float sat = clamp01((high > 0 ? (high - low) / high : 0) + shift.first);
+        const float val = clamp01(high + shift.second);
         const float chroma = val * sat;
         return fromHue(hue, chroma, val - chroma);
     });
@@ -134,9 +133,8 @@ void adjustHsv(const Picture& src, Picture& dst, const HsvParams& params) {
 void adjustHsl(const Picture& src, Picture& dst, const HslParams& params) {
     if (!effectApplies(src, dst))
         return;
-    const auto [hueShift, satShift, lightShift] =
-        shiftsOf(params.hue, params.saturation, params.lightness);
-    if (hueShift == 0 && satShift == 0 && lightShift == 0) {
+    const Shifts shift = shiftsOf(params.hue, params.saturation, params.lightness);
+    if (shift.hue == 0 && shift.first == 0 && shift.second == 0) {
         dst = src;
         return;
     }
@@ -146,9 +144,9 @@ void adjustHsl(const Picture& src, Picture& dst, const HslParams& params) {
         const float spread = high - low;
         const float light = (high + low) / 2;
         const float sat = spread > 0 ? spread / (1 - std::abs(2 * light - 1)) : 0;
-        const float hue = wrapHue(hueOf(c, high, spread) + hueShift);
-        const float newLight = clamp01(light + lightShift);
-        const float newSat = clamp01(sat + satShift);
+        const float hue = wrapHue(hueOf(c, high, spread) + shift.hue);
+        const float newLight = clamp01(light + shift.second);
+        const float newSat = clamp01(sat + shift.first);
         const float chroma = (1 - std::abs(2 * newLight - 1)) * newSat;
         return fromHue(hue, chroma, newLight - chroma / 2);
     });
