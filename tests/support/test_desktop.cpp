@@ -120,16 +120,27 @@ TestDesktop::TestDesktop() : TestDesktop(Options{}) {}
 TestDesktop::TestDesktop(const Options& options) : m_options(options) {
     startServer();
     if (m_options.windowManager) {
-        start({"openbox", "--config-file", writeOpenboxConfig(m_configFolder.path()).string()});
         // openbox claims the screen before it is ready to manage windows: a window mapped in
         // between can stay unmapped for good. It names its theme on the root window once it is.
-        waitUntil(
-            [&] {
-                return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
-                               .output.find("window id") != std::string::npos &&
-                       run({"xprop", "-root", "_OB_THEME"}).output.find('=') != std::string::npos;
-            },
-            std::chrono::seconds(10));
+        // On a busy machine it now and then fails to reach a server that has just started; it
+        // is started again then.
+        const std::string config = writeOpenboxConfig(m_configFolder.path()).string();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const pid_t openbox = start({"openbox", "--config-file", config});
+            bool ended = false;
+            waitUntil(
+                [&] {
+                    ended = waitpid(openbox, nullptr, WNOHANG) == openbox;
+                    return ended || (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                                             .output.find("window id") != std::string::npos &&
+                                     run({"xprop", "-root", "_OB_THEME"}).output.find('=') !=
+                                         std::string::npos);
+                },
+                std::chrono::seconds(10));
+            if (!ended)
+                break;
+            std::erase(m_children, openbox);
+        }
     }
     if (m_options.tray) {
         start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
