@@ -135,6 +135,7 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
     textBox =
         command(this, "annotateTextBox", tr("Text &box"), tr("Text box|Texts sit on a filled box"));
     textBox->setCheckable(true);
+    textBox->setIcon(textBoxIcon());
     editText = command(this, "annotateEditText", tr("Change te&xt..."),
                        tr("Change text|Write the picked text anew"));
     bringForward = command(this, "annotateForward", tr("Bring &forward"),
@@ -145,6 +146,7 @@ AnnotateActions::AnnotateActions(QMainWindow* window, AnnotationEditor& editor, 
                 tr("Delete annotation|Remove the picked annotation"), QKeySequence(Qt::Key_Delete));
     flatten = command(this, "annotateFlatten", tr("&Flatten annotations"),
                       tr("Flatten annotations|Draw the annotations into the picture for good"));
+    flatten->setIcon(flattenIcon());
     stop = command(this, "annotateStop", tr("&Stop drawing"),
                    tr("Stop drawing (Esc)|End the drawing in progress, or drop the pick"),
                    QKeySequence(Qt::Key_Escape));

@@ -111,4 +111,34 @@ QIcon colourIcon(Rgb colour) {
     return QIcon(pixmap);
 }
 
+QIcon textBoxIcon() {
+    QPixmap pixmap(Side, Side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
+    p.setBrush(QColor(255, 236, 150));
+    p.drawRoundedRect(QRectF(2.5, 3.5, Side - 5, Side - 7), 2, 2);
+    p.setFont(annotationFont("DejaVu Serif", 15, true));
+    p.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, QStringLiteral("T"));
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon flattenIcon() {
+    QPixmap pixmap(Side, Side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The picture, and a red shape above it with an arrow pressing it down.
+    p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
+    p.setBrush(QColor(170, 190, 230));
+    p.drawRect(QRectF(2.5, 14.5, Side - 5, 7));
+    paintAnnotation(p, sample(AnnotationKind::Rectangle, {{7, 16}, {17, 20}}, Red, 1.5));
+    paintAnnotation(p, sample(AnnotationKind::Arrow, {{12, 1}, {12, 13}}, Ink, 1.8));
+    p.end();
+    return QIcon(pixmap);
+}
+
 } // namespace parvello

@@ -13,5 +13,9 @@ namespace parvello {
 QIcon annotateIcon(std::optional<AnnotationKind> kind);
 // A square of the colour, for the colour button.
 QIcon colourIcon(Rgb colour);
+// A letter on a filled box, for texts drawn on a box.
+QIcon textBoxIcon();
+// A shape pressed into the picture below it, for flattening.
+QIcon flattenIcon();
 
 } // namespace parvello
