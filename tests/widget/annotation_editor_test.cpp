@@ -121,6 +121,11 @@ TEST_F(AnnotationEditorTest, EveryToolHasAKeyShownInItsHintAndAnAccessibleButton
         EXPECT_FALSE(w->accessibleName().isEmpty())
             << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
+    // At the editor's first size nothing of the bar hides behind its overflow arrow.
+    QTest::qWait(20);
+    auto* overflow = actions().bar->findChild<QWidget*>("qt_toolbar_ext_button");
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_FALSE(overflow->isVisible());
 }
 
 TEST_F(AnnotationEditorTest, DrawingMovingAndDeletingAreStepsOfTheUndoHistory) {
