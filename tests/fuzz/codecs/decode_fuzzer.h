@@ -46,21 +46,28 @@ inline int decodeOnce(const Codec& codec, const std::uint8_t* data, std::size_t 
         __builtin_trap();
     }
 
-    // Row by row, the same data must give the same rows or the same error. Reading a strip at a
-    // time, libtiff notices some damage that it passes over in a whole-picture read.
+    // Row by row, the same data must give the same rows or the same error. libtiff is lenient
+    // with damage (a fax strip with bad code words still decodes), and not in the same way for
+    // the two reads: a strip at a time it notices some damage that it passes over in a
+    // whole-picture read, may name another fault first, or makes up other rows for the damaged
+    // strips. A TIFF read row by row may therefore fail where the whole read did not, fail for
+    // another reason, or give other rows of the same shape.
     RowCollector collector;
     options.rows = &collector;
     auto streamed = codec.decode(ByteView(data, size), options);
     if (!streamed) {
         if (streamed.error().message.empty() ||
-            (!picture && streamed.error().message != picture.error().message) ||
+            (!picture && streamed.error().message != picture.error().message &&
+             codec.format != ImageFormat::Tiff) ||
             (picture && codec.format != ImageFormat::Tiff))
             __builtin_trap();
     } else if (!picture) {
         __builtin_trap();
     } else if (collector.started) {
         if (!streamed->isNull() || collector.rows != picture->height() ||
-            !(collector.picture == *picture))
+            collector.picture.width() != picture->width() ||
+            collector.picture.format() != picture->format() ||
+            (!(collector.picture == *picture) && codec.format != ImageFormat::Tiff))
             __builtin_trap();
     } else if (!(*streamed == *picture)) {
         __builtin_trap();
