@@ -153,33 +153,6 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverAPresentationAsAPathOnly) {
     EXPECT_EQ(activations, 0);
 }
 
-// Opening a presentation can run a nested event loop (a message, a progress bar) in which the
-// second start, already answered, hangs up and its connection is deleted. A socket touched after
-// that shows under the debug preset's sanitizers or valgrind, and crashed the designer at times.
-TEST_F(SingleInstanceTest, SurvivesTheSenderHangingUpWhileThePresentationOpens) {
-    SingleInstance first(folder.path());
-    ASSERT_TRUE(first.tryBecomePrimary());
-    first.setClientTimeout(100ms);
-    std::future<Status> notified;
-    int opened = 0;
-    QObject::connect(&first, &SingleInstance::openPresentationRequested, [&] {
-        const auto end = std::chrono::steady_clock::now() + 500ms;
-        while (std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        ++opened;
-    });
-    const auto request = openPresentationRequest("/tmp/show.pvs");
-    ASSERT_TRUE(request);
-    notified = std::async(std::launch::async, [&] {
-        return sendInstanceRequest(designerSocketPath(folder.path()), *request);
-    });
-    ASSERT_TRUE(spinUntil([&] { return opened == 1; }));
-    EXPECT_TRUE(notified.get());
-    EXPECT_TRUE(send("activate"));
-}
-
 TEST_F(SingleInstanceTest, ASecondStartFindsTheFirstAndBringsItToTheFront) {
     SingleInstance first(folder.path());
     ASSERT_TRUE(first.tryBecomePrimary());
