@@ -50,8 +50,11 @@ protected:
         QProcess session;
         session.setProcessChannelMode(QProcess::MergedChannels);
         session.start(command.takeFirst(), command);
-        if (!session.waitForFinished(60000) || session.exitCode() != 0)
-            return Error{"the session failed: " + session.readAll().toStdString()};
+        if (!session.waitForFinished(60000))
+            return Error{"the session did not end in a minute: " + session.readAll().toStdString()};
+        if (session.exitCode() != 0)
+            return Error{"the session failed with status " + std::to_string(session.exitCode()) +
+                         ": " + session.readAll().toStdString()};
         return readPictureFile(out.toStdString());
     }
 
