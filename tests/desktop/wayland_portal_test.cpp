@@ -87,8 +87,11 @@ TEST_F(WaylandPortal, TheAreaOverlayCoversTheMonitorPixelForPixel) {
 
 // No notification area in Sway's default session: the designer must show its window at start.
 TEST_F(WaylandPortal, WithoutANotificationAreaTheDesignerStartsVisible) {
-    const QString script =
-        QStringLiteral("\"$1\" & program=$!; sleep 3; grim \"$2\"; kill $program; wait $program");
+    // The designer's own end does not count: on a busy machine the signal may come before it
+    // has set up its orderly exit.
+    const QString script = QStringLiteral(
+        "\"$1\" & program=$!; sleep 3; grim \"$2\"; status=$?; kill $program; wait $program; "
+        "exit $status");
     Result<Picture> picture =
         inSession({QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("designer"),
                    QStringLiteral(PARVELLO_BIN_DIR "/parvello")});
