@@ -47,15 +47,26 @@ protected:
             command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
                                   QStringLiteral("nobody"), QStringLiteral("--")} +
                       command;
-        QProcess session;
-        session.setProcessChannelMode(QProcess::MergedChannels);
-        session.start(command.takeFirst(), command);
-        if (!session.waitForFinished(60000))
-            return Error{"the session did not end in a minute: " + session.readAll().toStdString()};
-        if (session.exitCode() != 0)
-            return Error{"the session failed with status " + std::to_string(session.exitCode()) +
-                         ": " + session.readAll().toStdString()};
-        return readPictureFile(out.toStdString());
+        // On a busy machine xdg-desktop-portal now and then takes longer to start than D-Bus
+        // waits for it; such a session is started afresh.
+        std::string output;
+        int status = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess session;
+            session.setProcessChannelMode(QProcess::MergedChannels);
+            session.start(command.first(), command.mid(1));
+            if (!session.waitForFinished(90000))
+                return Error{"the session did not end in 90 s: " + session.readAll().toStdString()};
+            output = session.readAll().toStdString();
+            status = session.exitCode();
+            if (status == 0)
+                return readPictureFile(out.toStdString());
+            if (output.find(
+                    "Failed to activate service 'org.freedesktop.portal.Desktop': timed out") ==
+                std::string::npos)
+                break;
+        }
+        return Error{"the session failed with status " + std::to_string(status) + ": " + output};
     }
 
     TempDir dir;

@@ -20,6 +20,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 export WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland
+# The socket comes before the compositor is ready, and the portals connect to PipeWire as they
+# start: wait for the compositor's output and PipeWire's socket.
+for _ in $(seq 100); do
+    ipc=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -1)
+    [ -n "$ipc" ] && [ -S "$runtime/pipewire-0" ] &&
+        swaymsg -s "$ipc" -t get_outputs 2>/dev/null | grep -q HEADLESS-1 && break
+    sleep 0.1
+done
 dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR NO_AT_BRIDGE \
     GTK_A11Y
 "$@"
