@@ -46,14 +46,20 @@ void drawPixelated(QPainter& p) {
             p.fillRect(QRect(3 + 6 * x, 3 + 6 * y, 6, 6), colours[(x + 2 * y) % 4]);
 }
 
-} // namespace
-
-QIcon annotateIcon(std::optional<AnnotationKind> kind) {
+// A square icon on a transparent ground, drawn smoothly by `draw`.
+template <typename Draw> QIcon drawnIcon(const Draw& draw) {
     QPixmap pixmap(Side, Side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    draw(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
+// A tool as its icon shows it: a kind drawn by the code that draws annotations, or the picker.
+void drawTool(QPainter& p, std::optional<AnnotationKind> kind) {
     if (!kind) {
         drawPicker(p);
     } else {
@@ -96,49 +102,42 @@ QIcon annotateIcon(std::optional<AnnotationKind> kind) {
             break;
         }
     }
-    p.end();
-    return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon annotateIcon(std::optional<AnnotationKind> kind) {
+    return drawnIcon([kind](QPainter& p) { drawTool(p, kind); });
 }
 
 QIcon colourIcon(Rgb colour) {
-    QPixmap pixmap(Side, Side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(Ink.r, Ink.g, Ink.b));
-    p.setBrush(QColor(colour.r, colour.g, colour.b));
-    p.drawRect(QRect(3, 3, Side - 7, Side - 7));
-    p.end();
-    return QIcon(pixmap);
+    return drawnIcon([colour](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QColor(Ink.r, Ink.g, Ink.b));
+        p.setBrush(QColor(colour.r, colour.g, colour.b));
+        p.drawRect(QRect(3, 3, Side - 7, Side - 7));
+    });
 }
 
 QIcon textBoxIcon() {
-    QPixmap pixmap(Side, Side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
-    p.setBrush(QColor(255, 236, 150));
-    p.drawRoundedRect(QRectF(2.5, 3.5, Side - 5, Side - 7), 2, 2);
-    p.setFont(annotationFont("DejaVu Serif", 15, true));
-    p.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, QStringLiteral("T"));
-    p.end();
-    return QIcon(pixmap);
+    return drawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
+        p.setBrush(QColor(255, 236, 150));
+        p.drawRoundedRect(QRectF(2.5, 3.5, Side - 5, Side - 7), 2, 2);
+        p.setFont(annotationFont("DejaVu Serif", 15, true));
+        p.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, QStringLiteral("T"));
+    });
 }
 
 QIcon flattenIcon() {
-    QPixmap pixmap(Side, Side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The picture, and a red shape above it with an arrow pressing it down.
-    p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
-    p.setBrush(QColor(170, 190, 230));
-    p.drawRect(QRectF(2.5, 14.5, Side - 5, 7));
-    paintAnnotation(p, sample(AnnotationKind::Rectangle, {{7, 16}, {17, 20}}, Red, 1.5));
-    paintAnnotation(p, sample(AnnotationKind::Arrow, {{12, 1}, {12, 13}}, Ink, 1.8));
-    p.end();
-    return QIcon(pixmap);
+    return drawnIcon([](QPainter& p) {
+        // The picture, and a red shape above it with an arrow pressing it down.
+        p.setPen(QPen(QColor(Ink.r, Ink.g, Ink.b), 1));
+        p.setBrush(QColor(170, 190, 230));
+        p.drawRect(QRectF(2.5, 14.5, Side - 5, 7));
+        paintAnnotation(p, sample(AnnotationKind::Rectangle, {{7, 16}, {17, 20}}, Red, 1.5));
+        paintAnnotation(p, sample(AnnotationKind::Arrow, {{12, 1}, {12, 13}}, Ink, 1.8));
+    });
 }
 
 } // namespace parvello
