@@ -110,15 +110,21 @@ Scene& scene() {
     return s;
 }
 
-void repaint(benchmark::State& state, bool withAnnotations) {
-    Scene& s = scene();
-    PictureView view;
+// Shows the scene's picture in a window-sized view at the benchmark's zoom, with or without
+// the annotations drawn over it.
+void showScene(PictureView& view, Scene& s, const benchmark::State& state, bool withAnnotations) {
     view.resize(1600, 900);
     view.show();
     view.setPicture(&s.document.picture());
     if (withAnnotations)
         view.setOverlay(&s.editor);
     view.setZoom(static_cast<double>(state.range(0)));
+}
+
+void repaint(benchmark::State& state, bool withAnnotations) {
+    Scene& s = scene();
+    PictureView view;
+    showScene(view, s, state, withAnnotations);
     QImage target(view.viewport()->size(), QImage::Format_RGB32);
     view.viewport()->render(&target); // the first paint makes the scaled copies and the blocks
     int step = 0;
@@ -146,11 +152,7 @@ BENCHMARK(BM_RepaintWith200Annotations)
 void BM_RepaintAfterAChange(benchmark::State& state) {
     Scene& s = scene();
     PictureView view;
-    view.resize(1600, 900);
-    view.show();
-    view.setPicture(&s.document.picture());
-    view.setOverlay(&s.editor);
-    view.setZoom(static_cast<double>(state.range(0)));
+    showScene(view, s, state, true);
     QImage target(view.viewport()->size(), QImage::Format_RGB32);
     view.viewport()->render(&target);
     AnnotationList moved = s.document.annotations();
@@ -169,11 +171,7 @@ BENCHMARK(BM_RepaintAfterAChange)->Arg(50)->Arg(100)->Unit(benchmark::kMilliseco
 void BM_RepaintWhileDragging(benchmark::State& state) {
     Scene& s = scene();
     PictureView view;
-    view.resize(1600, 900);
-    view.show();
-    view.setPicture(&s.document.picture());
-    view.setOverlay(&s.editor);
-    view.setZoom(static_cast<double>(state.range(0)));
+    showScene(view, s, state, true);
     s.editor.setTool(std::nullopt);
     const Annotation& box = s.document.annotations()[2]; // a rectangle
     const QPointF on(box.points[0].x, (box.points[0].y + box.points[1].y) / 2);
