@@ -572,5 +572,26 @@ TEST_F(ImageCommandsTest, TheWindowKeepsRunningWhileASlowScannerIsAskedAndDoesNo
     EXPECT_EQ(picture(), gradient(10, 10));
 }
 
+// The window manager's close request is no user input and gets through while work runs; the
+// picture under a command or a scan must stay.
+TEST_F(ImageCommandsTest, TheWindowStaysWhileACommandOrAScanRuns) {
+    scanner.delay = std::chrono::milliseconds(300);
+    const std::pair<const char*, std::function<void()>> commandsToRun[] = {
+        {"a quarter turn", [this] { commands().rotClick(); }},
+        {"a scan", [this] { commands().Acquire1Click(); }},
+    };
+    for (const auto& [name, run] : commandsToRun) {
+        SCOPED_TRACE(name);
+        // Unchanged, so that nothing asks about saving before the window closes.
+        load(solid(6000, 4000, {200, 100, 50}));
+        bool closed = true;
+        QTimer::singleShot(0, window.get(), [&] { closed = window->close(); });
+        run();
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(picture().width(), 64) << "the scan replaced the picture";
+}
+
 } // namespace
 } // namespace parvello::test

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 
 namespace parvello {
 
@@ -97,11 +98,14 @@ void ImageCommands::connectTo(EditorActions& a) {
 bool ImageCommands::change(Progress progress, std::function<Result<bool>(Picture&)> work) {
     // The command works on what the user sees: annotations are drawn in first.
     Picture copy = m_context.document.flattenedPicture();
-    const Result<bool> changed =
-        runPictureWork(m_context.progress,
-                       progress == Progress::Reset ? ProgressAfter::Reset : ProgressAfter::Keep,
-                       [&work, &copy] { return work(copy); });
-    m_working = false;
+    Result<bool> changed = false;
+    {
+        const QScopedValueRollback<bool> working(m_working, true);
+        changed =
+            runPictureWork(m_context.progress,
+                           progress == Progress::Reset ? ProgressAfter::Reset : ProgressAfter::Keep,
+                           [&work, &copy] { return work(copy); });
+    }
     if (!changed) {
         m_context.dialogs.error(m_context.window, text(changed.error()));
         return false;
@@ -306,9 +310,10 @@ void ImageCommands::Selectscanner1Click() {
         m_context.dialogs.information(m_context.window, QString::fromUtf8(NoScannerMessage.data()));
         return;
     }
-    m_working = true;
-    auto devices = findScanners(*m_context.scanner, m_context.window);
-    m_working = false;
+    auto devices = [this] {
+        const QScopedValueRollback<bool> working(m_working, true);
+        return findScanners(*m_context.scanner, m_context.window);
+    }();
     if (!devices) {
         m_context.dialogs.information(m_context.window, text(devices.error()));
         return;
@@ -330,8 +335,11 @@ void ImageCommands::Acquire1Click() {
         m_context.dialogs.information(m_context.window, QString::fromUtf8(NoScannerMessage.data()));
         return;
     }
-    auto scanned = scanWithProgress(*m_context.scanner, readScannerChoice(m_context.settings),
-                                    m_context.window);
+    auto scanned = [this] {
+        const QScopedValueRollback<bool> working(m_working, true);
+        return scanWithProgress(*m_context.scanner, readScannerChoice(m_context.settings),
+                                m_context.window);
+    }();
     if (!scanned) {
         const Error& error = scanned.error();
         if (!scanWasCancelled(error)) {
