@@ -179,10 +179,14 @@ void ImageCommands::ConverttoBW1Click() {
     resetProgress();
 }
 
-void ImageCommands::Resize1Click() {
+bool ImageCommands::askSize(const QString& title) {
     const Picture& picture = m_context.document.picture();
-    m_resize->prepare(tr("Resize"), picture.width(), picture.height());
-    if (m_resize->exec() != QDialog::Accepted)
+    m_resize->prepare(title, picture.width(), picture.height());
+    return m_resize->exec() == QDialog::Accepted;
+}
+
+void ImageCommands::Resize1Click() {
+    if (!askSize(tr("Resize")))
         return;
     const int width = m_resize->requestedWidth();
     const int height = m_resize->requestedHeight();
@@ -194,9 +198,7 @@ void ImageCommands::Resize1Click() {
 }
 
 void ImageCommands::Resample1Click() {
-    const Picture& picture = m_context.document.picture();
-    m_resize->prepare(tr("Resample"), picture.width(), picture.height());
-    if (m_resize->exec() != QDialog::Accepted)
+    if (!askSize(tr("Resample")))
         return;
     const int width = m_resize->requestedWidth();
     const int height = m_resize->requestedHeight();

@@ -94,6 +94,8 @@ private:
     void showFailure(const Status& status);
     std::optional<PixelArea> selectedArea() const;
     void showEffects(std::uint16_t pages);
+    // Opens the size dialog under `title` on the picture's size; true when it was confirmed.
+    bool askSize(const QString& title);
     void resetProgress();
 
     ImageCommandContext m_context;
