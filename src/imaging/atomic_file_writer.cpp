@@ -48,6 +48,11 @@ Result<fs::path> followLinks(const fs::path& target) {
     return Error{"Cannot create file " + target.string() + ": " + std::strerror(ELOOP)};
 }
 
+// The folder a file name lies in.
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 // Flushes a folder's list of names, so that a rename survives a crash.
 bool syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,8 +78,8 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const fs::path& target, FileMo
             return Error{"Cannot create file " + target.string() + ": it is not a regular file"};
         previous = {true, static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
     }
-    const fs::path dir = written->has_parent_path() ? written->parent_path() : ".";
-    std::string pattern = (dir / ("." + written->filename().string() + ".XXXXXX")).string();
+    std::string pattern =
+        (folderOf(*written) / ("." + written->filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return Error{"Cannot create file " + target.string() + ": " + std::strerror(errno)};
@@ -146,11 +151,10 @@ mode_t AtomicFileWriter::finishedMode() const {
 Status AtomicFileWriter::commit() {
     if (m_fd < 0)
         return Error{"Cannot write file " + m_target.string()};
-    // Only the superuser may give a file away, and only a member may give it a group.
-    if (m_previous.exists && ::fchown(m_fd, m_previous.owner, m_previous.group) != 0 &&
-        ::fchown(m_fd, static_cast<uid_t>(-1), m_previous.group) != 0) {
-        // Neither kept: the file is the writer's, as any file the writer makes would be.
-    }
+    // Only the superuser may give a file away, and only a member may give it a group. Where
+    // neither can be kept, the file is the writer's, as any file the writer makes would be.
+    if (m_previous.exists && ::fchown(m_fd, m_previous.owner, m_previous.group) != 0)
+        (void)::fchown(m_fd, static_cast<uid_t>(-1), m_previous.group);
     // The mode comes after the owner, since a change of owner clears the set-id bits.
     if (::fchmod(m_fd, finishedMode()) != 0 || ::fsync(m_fd) != 0) {
         Error error = failure("write");
@@ -168,8 +172,7 @@ Status AtomicFileWriter::commit() {
         ::unlink(m_temporary.c_str());
         return error;
     }
-    const fs::path dir = m_written.has_parent_path() ? m_written.parent_path() : ".";
-    if (!syncFolder(dir))
+    if (!syncFolder(folderOf(m_written)))
         return failure("write");
     return {};
 }
