@@ -133,14 +133,31 @@ Result<Picture> readPictureFile(const std::filesystem::path& path, const DecodeO
     return picture;
 }
 
+namespace {
+
+ImageFormat sniffFileFormat(FilePieces& file) {
+    std::uint8_t head[32] = {};
+    return sniffFormat(ByteView(head, file.readAt(head, sizeof head, 0)));
+}
+
+bool decodedInPieces(ImageFormat format) {
+    return format == ImageFormat::Png || format == ImageFormat::Tiff || format == ImageFormat::Bmp;
+}
+
+} // namespace
+
+bool readableInPieces(const std::filesystem::path& path) {
+    FilePieces file;
+    return file.open(path) && decodedInPieces(sniffFileFormat(file));
+}
+
 Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
                                         const DecodeOptions& options) {
     FilePieces file;
     if (Status opened = file.open(path); !opened)
         return opened.error();
-    std::uint8_t head[32] = {};
-    const ImageFormat format = sniffFormat(ByteView(head, file.readAt(head, sizeof head, 0)));
-    if (format != ImageFormat::Png && format != ImageFormat::Tiff && format != ImageFormat::Bmp)
+    const ImageFormat format = sniffFileFormat(file);
+    if (!decodedInPieces(format))
         return readPictureFile(path, options);
     Result<Picture> picture = Error{""};
     try {

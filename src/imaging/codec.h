@@ -112,6 +112,8 @@ Result<Picture> readPictureFile(const std::filesystem::path& path,
 // `options.rows` a huge picture is never in memory whole, not even compressed.
 Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
                                         const DecodeOptions& options = {});
+// Whether the file is one readPictureFileInPieces reads a piece at a time, by its content.
+bool readableInPieces(const std::filesystem::path& path);
 // The format comes from the extension.
 Status writePictureFile(const std::filesystem::path& path, const Picture& picture,
                         const EncodeOptions& options = {});

@@ -100,16 +100,6 @@ int jpegScaleFor(const FrameSize& size, const AddSlideSettings& settings) {
     return 1;
 }
 
-// Whether the file is PNG, TIFF or BMP, formats that can be read a piece at a time.
-bool readableInPieces(const std::filesystem::path& file) {
-    FilePieces pieces;
-    if (!pieces.open(file))
-        return false;
-    std::uint8_t head[32] = {};
-    const ImageFormat format = sniffFormat(ByteView(head, pieces.readAt(head, sizeof head, 0)));
-    return format == ImageFormat::Png || format == ImageFormat::Tiff || format == ImageFormat::Bmp;
-}
-
 // Reads a picture file for a new slide, letting the JPEG decoder skip detail the slide will not
 // keep. A picture that will be shrunk is shrunk row by row as it is decoded where the format
 // allows; a PNG, TIFF or BMP file is then also read in pieces, so it is never held whole.
