@@ -56,19 +56,6 @@ QString pageTitle(EffectPage page) {
     return {};
 }
 
-// A labelled spin box on a form whose value goes straight into the dialog's settings.
-QSpinBox* addSpin(QFormLayout* form, const QString& label, int min, int max, int value,
-                  std::function<void(int)> set) {
-    auto* spin = new QSpinBox(form->parentWidget());
-    spin->setRange(min, max);
-    spin->setValue(value);
-    spin->setAccessibleName(label);
-    spin->setKeyboardTracking(true);
-    form->addRow(label, spin);
-    QObject::connect(spin, &QSpinBox::valueChanged, spin, std::move(set));
-    return spin;
-}
-
 QScrollArea* pictureArea(QWidget* parent, QLabel*& label, const QString& name) {
     auto* area = new QScrollArea(parent);
     area->setAccessibleName(name);
@@ -189,82 +176,43 @@ QWidget* EffectDialog::makePage(EffectPage page) {
 QWidget* EffectDialog::contrastPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Contrast"), -100, 100, 0, [this](int v) {
-        m_choice.contrast.contrast = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Brightness"), -100, 100, 0, [this](int v) {
-        m_choice.contrast.brightness = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Contrast"), -100, 100, 0, m_choice.contrast.contrast);
+    addSetting(form, tr("Brightness"), -100, 100, 0, m_choice.contrast.brightness);
     return page;
 }
 
 QWidget* EffectDialog::hsvPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Hue"), -180, 180, 0, [this](int v) {
-        m_choice.hsv.hue = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Saturation"), -100, 100, 0, [this](int v) {
-        m_choice.hsv.saturation = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Value"), -100, 100, 0, [this](int v) {
-        m_choice.hsv.value = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Hue"), -180, 180, 0, m_choice.hsv.hue);
+    addSetting(form, tr("Saturation"), -100, 100, 0, m_choice.hsv.saturation);
+    addSetting(form, tr("Value"), -100, 100, 0, m_choice.hsv.value);
     return page;
 }
 
 QWidget* EffectDialog::hslPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Hue"), -180, 180, 0, [this](int v) {
-        m_choice.hsl.hue = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Saturation"), -100, 100, 0, [this](int v) {
-        m_choice.hsl.saturation = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Lightness"), -100, 100, 0, [this](int v) {
-        m_choice.hsl.lightness = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Hue"), -180, 180, 0, m_choice.hsl.hue);
+    addSetting(form, tr("Saturation"), -100, 100, 0, m_choice.hsl.saturation);
+    addSetting(form, tr("Lightness"), -100, 100, 0, m_choice.hsl.lightness);
     return page;
 }
 
 QWidget* EffectDialog::rgbPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Red"), -255, 255, 0, [this](int v) {
-        m_choice.rgb.red = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Green"), -255, 255, 0, [this](int v) {
-        m_choice.rgb.green = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Blue"), -255, 255, 0, [this](int v) {
-        m_choice.rgb.blue = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Red"), -255, 255, 0, m_choice.rgb.red);
+    addSetting(form, tr("Green"), -255, 255, 0, m_choice.rgb.green);
+    addSetting(form, tr("Blue"), -255, 255, 0, m_choice.rgb.blue);
     return page;
 }
 
 QWidget* EffectDialog::equalizationPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Lowest value"), 0, 255, 0, [this](int v) {
-        m_choice.equalization.low = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Highest value"), 0, 255, 255, [this](int v) {
-        m_choice.equalization.high = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Lowest value"), 0, 255, 0, m_choice.equalization.low);
+    addSetting(form, tr("Highest value"), 0, 255, 255, m_choice.equalization.high);
     return page;
 }
 
@@ -325,50 +273,29 @@ QWidget* EffectDialog::userFilterPage() {
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(grid);
     layout->addLayout(form);
-    addSpin(form, tr("Divisor"), -999, 999, 1, [this](int v) {
-        m_choice.userFilter.divisor = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Bias"), -255, 255, 0, [this](int v) {
-        m_choice.userFilter.bias = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Divisor"), -999, 999, 1, m_choice.userFilter.divisor);
+    addSetting(form, tr("Bias"), -255, 255, 0, m_choice.userFilter.bias);
     return page;
 }
 
 QWidget* EffectDialog::bumpMapPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Light direction (degrees)"), 0, 359, m_choice.bumpMap.azimuth, [this](int v) {
-        m_choice.bumpMap.azimuth = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Light height (degrees)"), 1, 90, m_choice.bumpMap.elevation, [this](int v) {
-        m_choice.bumpMap.elevation = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Depth"), 1, 20, m_choice.bumpMap.depth, [this](int v) {
-        m_choice.bumpMap.depth = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Light direction (degrees)"), 0, 359, m_choice.bumpMap.azimuth,
+               m_choice.bumpMap.azimuth);
+    addSetting(form, tr("Light height (degrees)"), 1, 90, m_choice.bumpMap.elevation,
+               m_choice.bumpMap.elevation);
+    addSetting(form, tr("Depth"), 1, 20, m_choice.bumpMap.depth, m_choice.bumpMap.depth);
     return page;
 }
 
 QWidget* EffectDialog::lensPage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Centre x (-1: middle)"), -1, MaxPictureSide, -1, [this](int v) {
-        m_choice.lens.centreX = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Centre y (-1: middle)"), -1, MaxPictureSide, -1, [this](int v) {
-        m_choice.lens.centreY = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Radius (0: half the shorter side)"), 0, MaxPictureSide, 0, [this](int v) {
-        m_choice.lens.radius = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Centre x (-1: middle)"), -1, MaxPictureSide, -1, m_choice.lens.centreX);
+    addSetting(form, tr("Centre y (-1: middle)"), -1, MaxPictureSide, -1, m_choice.lens.centreY);
+    addSetting(form, tr("Radius (0: half the shorter side)"), 0, MaxPictureSide, 0,
+               m_choice.lens.radius);
     auto* refraction = new QDoubleSpinBox(page);
     refraction->setRange(1, 10);
     refraction->setSingleStep(0.1);
@@ -385,18 +312,11 @@ QWidget* EffectDialog::lensPage() {
 QWidget* EffectDialog::wavePage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Amplitude (pixels)"), 0, 200, m_choice.wave.amplitude, [this](int v) {
-        m_choice.wave.amplitude = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Wave length (pixels)"), 1, 2000, m_choice.wave.wavelength, [this](int v) {
-        m_choice.wave.wavelength = v;
-        requestPreview();
-    });
-    addSpin(form, tr("Phase (degrees)"), 0, 359, m_choice.wave.phase, [this](int v) {
-        m_choice.wave.phase = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Amplitude (pixels)"), 0, 200, m_choice.wave.amplitude,
+               m_choice.wave.amplitude);
+    addSetting(form, tr("Wave length (pixels)"), 1, 2000, m_choice.wave.wavelength,
+               m_choice.wave.wavelength);
+    addSetting(form, tr("Phase (degrees)"), 0, 359, m_choice.wave.phase, m_choice.wave.phase);
     auto* reflective = new QCheckBox(tr("Reflective edges"), page);
     reflective->setAccessibleName(tr("Reflective edges"));
     form->addRow(reflective);
@@ -419,10 +339,7 @@ QWidget* EffectDialog::morphPage() {
         m_choice.morph.operation = static_cast<MorphOperation>(index);
         requestPreview();
     });
-    auto* windowSize = addSpin(form, tr("Window size"), 3, 15, 3, [this](int v) {
-        m_choice.morph.windowSize = v;
-        requestPreview();
-    });
+    auto* windowSize = addSetting(form, tr("Window size"), 3, 15, 3, m_choice.morph.windowSize);
     windowSize->setSingleStep(2);
     return page;
 }
@@ -430,10 +347,7 @@ QWidget* EffectDialog::morphPage() {
 QWidget* EffectDialog::rotatePage() {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    addSpin(form, tr("Angle (degrees)"), -359, 359, 0, [this](int v) {
-        m_choice.rotate.degrees = v;
-        requestPreview();
-    });
+    addSetting(form, tr("Angle (degrees)"), -359, 359, 0, m_choice.rotate.degrees);
     auto* antialias = new QCheckBox(tr("Antialiasing"), page);
     antialias->setAccessibleName(tr("Antialiasing"));
     antialias->setChecked(m_choice.rotate.antialias);
@@ -531,6 +445,21 @@ void EffectDialog::syncScroll(QScrollArea* from, QScrollArea* to) {
         return;
     to->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
     to->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
+}
+
+QSpinBox* EffectDialog::addSetting(QFormLayout* form, const QString& label, int min, int max,
+                                   int value, int& setting) {
+    auto* spin = new QSpinBox(form->parentWidget());
+    spin->setRange(min, max);
+    spin->setValue(value);
+    spin->setAccessibleName(label);
+    spin->setKeyboardTracking(true);
+    form->addRow(label, spin);
+    connect(spin, &QSpinBox::valueChanged, this, [this, &setting](int v) {
+        setting = v;
+        requestPreview();
+    });
+    return spin;
 }
 
 } // namespace parvello

@@ -15,9 +15,11 @@
 #include <vector>
 
 class QButtonGroup;
+class QFormLayout;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -54,6 +56,10 @@ signals:
     void previewShown();
 
 private:
+    // A labelled spin box on a form whose value goes straight into `setting`, one of the
+    // dialog's settings, and asks for a new preview.
+    QSpinBox* addSetting(QFormLayout* form, const QString& label, int min, int max, int value,
+                         int& setting);
     QWidget* makePage(EffectPage page);
     QWidget* contrastPage();
     QWidget* hsvPage();
