@@ -6,11 +6,11 @@
 //
 //     parvello_bench_designer_memory [SLIDES] [WORK-FOLDER]    # default 1000, a new temp folder
 
+#include "designer/designer_dialogs.h"
+#include "designer/designer_window.h"
+#include "designer/slide_list_model.h"
 #include "imaging/codec.h"
-#include "presentation/core/picture_store.h"
-#include "presentation/designer/designer_dialogs.h"
-#include "presentation/designer/designer_window.h"
-#include "presentation/designer/slide_list_model.h"
+#include "presentation/picture_store.h"
 #include "screenshot.h"
 #include "settings/ini_file.h"
 

@@ -6,8 +6,8 @@
 // Prints one table; the figures are medians of repeated runs.
 
 #include "playback/standalone/player_app.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/add_slide.h"
+#include "presentation/presentation_file.h"
 #include "screenshot.h"
 
 #include <algorithm>

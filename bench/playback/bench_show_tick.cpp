@@ -13,8 +13,8 @@
 
 #include "capture/bench_display.h"
 #include "playback/show/show_player.h"
-#include "presentation/core/picture_block.h"
-#include "presentation/core/presentation.h"
+#include "presentation/picture_block.h"
+#include "presentation/presentation.h"
 #include "screenshot.h"
 
 #include <QApplication>

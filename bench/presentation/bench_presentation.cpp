@@ -9,9 +9,9 @@
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/picture_block.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/add_slide.h"
+#include "presentation/picture_block.h"
+#include "presentation/presentation_file.h"
 #include "screenshot.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 //                         are not streamed are added
 
 #include "imaging/codec.h"
-#include "presentation/core/add_slide.h"
+#include "presentation/add_slide.h"
 
 #include <chrono>
 #include <cstdio>

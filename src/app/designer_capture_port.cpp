@@ -1,9 +1,9 @@
 #include "app/designer_capture_port.h"
 
-#include "presentation/designer/designer_dialogs.h"
-#include "presentation/designer/designer_window.h"
-#include "presentation/designer/options_page.h"
-#include "presentation/designer/radio_group.h"
+#include "designer/designer_dialogs.h"
+#include "designer/designer_window.h"
+#include "designer/options_page.h"
+#include "designer/radio_group.h"
 
 #include <QSpinBox>
 #include <utility>

@@ -2,7 +2,7 @@
 
 // Lets the designer open a slide's picture in the editor window.
 
-#include "presentation/designer/slide_editor.h"
+#include "designer/slide_editor.h"
 
 namespace parvello {
 

@@ -1,6 +1,6 @@
 #include "app/start_request.h"
 
-#include "presentation/core/presentation_layout.h"
+#include "presentation/presentation_layout.h"
 
 #include <algorithm>
 #include <cctype>

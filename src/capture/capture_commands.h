@@ -8,7 +8,7 @@
 #include "capture/capture_kinds.h"
 #include "capture/capture_overlays.h"
 #include "capture/scheduler.h"
-#include "capture/screen_grabber.h"
+#include "platform/screen_grabber.h"
 
 #include <chrono>
 #include <string>

@@ -3,9 +3,9 @@
 // The two full-screen overlays as the capture commands use them: shown over the primary monitor,
 // each ends by calling back once.
 
-#include "capture/screen_geometry.h"
 #include "capture/selection_rect.h"
 #include "imaging/picture.h"
+#include "platform/screen_geometry.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 // The screen grabber and the system-wide keys of the session the program runs in.
 
-#include "capture/global_hot_keys.h"
-#include "capture/screen_grabber.h"
+#include "platform/global_hot_keys.h"
+#include "platform/screen_grabber.h"
 
 #include <QDBusConnection>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "capture/capture_the_rect.h"
 
-#include "capture/picture_crop.h"
+#include "platform/picture_crop.h"
 #include "ui/picture_view_image.h"
 
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // The marching-ants frame of the area overlay: a repeating dash of five white and three red
 // pixels whose start moves two pixels along the frame on every tick of the overlay's timer.
 
-#include "capture/screen_geometry.h"
+#include "platform/screen_geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "capture/capture_the_object.h"
 #include "capture/capture_the_rect.h"
-#include "capture/picture_crop.h"
+#include "platform/picture_crop.h"
 
 #include <QGuiApplication>
 #include <QScreen>

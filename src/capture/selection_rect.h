@@ -3,7 +3,7 @@
 // The rectangle the user drags in the area overlay, and how it is remembered in the designer's
 // "Current Selected Area" boxes for the fixed-area capture.
 
-#include "capture/screen_geometry.h"
+#include "platform/screen_geometry.h"
 
 #include <cstdint>
 

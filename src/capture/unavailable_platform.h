@@ -4,8 +4,8 @@
 // session, a Wayland desktop without portals, or an X display that did not answer): every call
 // fails with the reason, so the user is told instead of getting nothing.
 
-#include "capture/global_hot_keys.h"
-#include "capture/screen_grabber.h"
+#include "platform/global_hot_keys.h"
+#include "platform/screen_grabber.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "output/page_grid.h"
 
-#include "presentation/core/fit_rect.h"
+#include "presentation/fit_rect.h"
 
 #include <cmath>
 #include <string>

@@ -6,7 +6,7 @@
 // nearest whole number with halves to even, Trunc drops the fraction.
 
 #include "imaging/result.h"
-#include "presentation/core/rect.h"
+#include "presentation/rect.h"
 
 #include <cstdint>
 

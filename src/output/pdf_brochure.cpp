@@ -4,7 +4,7 @@
 #include "output/pdf_document.h"
 #include "output/pdf_slide_image.h"
 #include "output/pdf_text.h"
-#include "presentation/core/ordered_work.h"
+#include "presentation/ordered_work.h"
 
 #include <cmath>
 #include <cstdio>

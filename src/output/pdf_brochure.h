@@ -7,8 +7,8 @@
 #include "imaging/picture.h"
 #include "imaging/result.h"
 #include "output/page_grid.h"
-#include "presentation/core/presentation.h"
-#include "presentation/core/slide.h"
+#include "presentation/presentation.h"
+#include "presentation/slide.h"
 
 #include <filesystem>
 #include <functional>

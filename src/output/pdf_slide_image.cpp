@@ -1,7 +1,7 @@
 #include "output/pdf_slide_image.h"
 
 #include "imaging/codecs/colour_index.h"
-#include "presentation/core/picture_block.h"
+#include "presentation/picture_block.h"
 
 namespace parvello {
 

@@ -1,6 +1,6 @@
 #include "output/pdf_text.h"
 
-#include "presentation/core/label_text.h"
+#include "presentation/label_text.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // parvello-tool add-from-clipboard: asks the running designer to add the clipboard picture as a
 // new slide, so that other programs and scripts can hand pictures to Parvello.
 
-#include "app/instance/instance_client.h"
-#include "app/instance/instance_protocol.h"
-#include "app/instance/runtime_folder.h"
+#include "instance/instance_client.h"
+#include "instance/instance_protocol.h"
+#include "instance/runtime_folder.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 

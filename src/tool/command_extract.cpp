@@ -1,8 +1,8 @@
 // parvello-tool extract: every slide's picture as a PNG file.
 
 #include "imaging/codec.h"
-#include "presentation/core/ordered_work.h"
-#include "presentation/core/presentation_reader.h"
+#include "presentation/ordered_work.h"
+#include "presentation/presentation_reader.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 

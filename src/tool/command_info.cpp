@@ -1,6 +1,6 @@
 // parvello-tool info: a presentation's header and slide records as the file stores them.
 
-#include "presentation/core/presentation_reader.h"
+#include "presentation/presentation_reader.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/json_text.h"

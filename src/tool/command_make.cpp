@@ -1,8 +1,8 @@
 // parvello-tool make: pictures to a presentation, as the designer adds files and saves.
 
 #include "playback/web/web_show.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/add_slide.h"
+#include "presentation/presentation_file.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 

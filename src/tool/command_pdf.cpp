@@ -1,8 +1,8 @@
 // parvello-tool pdf: a presentation's PDF brochure, as the designer saves one.
 
 #include "output/pdf_brochure.h"
-#include "presentation/core/ordered_work.h"
-#include "presentation/core/presentation_reader.h"
+#include "presentation/ordered_work.h"
+#include "presentation/presentation_reader.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 

@@ -2,8 +2,8 @@
 #include "capture/capture_the_object.h"
 #include "capture/capture_the_rect.h"
 #include "capture/frame_pattern.h"
-#include "capture/picture_crop.h"
 #include "capture_test_screen.h"
+#include "platform/picture_crop.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "support/test_desktop.h"
 

@@ -4,8 +4,8 @@
 // test windows get background pixmaps of a pattern in which every pixel tells where it is, so
 // a grab can be checked pixel for pixel.
 
-#include "capture/screen_geometry.h"
 #include "imaging/picture.h"
+#include "platform/screen_geometry.h"
 
 #include <string>
 #include <xcb/xcb.h>

@@ -1,5 +1,5 @@
-#include "capture/picture_crop.h"
 #include "capture_test_screen.h"
+#include "platform/picture_crop.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "support/test_desktop.h"

@@ -3,7 +3,7 @@
 // manager is left out: the test configuration of openbox swallows clicks on client windows.
 
 #include "imaging/codec.h"
-#include "presentation/core/presentation_reader.h"
+#include "presentation/presentation_reader.h"
 #include "support/designer_keys.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"

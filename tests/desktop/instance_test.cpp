@@ -1,8 +1,8 @@
-#include "app/instance/instance_client.h"
-#include "app/instance/runtime_folder.h"
 #include "imaging/codec.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/presentation_file.h"
+#include "instance/instance_client.h"
+#include "instance/runtime_folder.h"
+#include "presentation/add_slide.h"
+#include "presentation/presentation_file.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 

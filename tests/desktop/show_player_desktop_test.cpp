@@ -2,10 +2,10 @@
 // slide in the middle on the background colour with the tool bar at the bottom, and answers
 // keys pressed through the X server.
 
+#include "designer/designer_window.h"
+#include "designer/slide_list_model.h"
 #include "imaging/codec.h"
 #include "playback/show/show_player.h"
-#include "presentation/designer/designer_window.h"
-#include "presentation/designer/slide_list_model.h"
 #include "settings/ini_file.h"
 #include "support/solid_picture.h"
 #include "support/temp_dir.h"

@@ -2,9 +2,9 @@
 #include "capture/capture_the_object.h"
 #include "capture/capture_the_rect.h"
 #include "capture/frame_pattern.h"
-#include "capture/picture_crop.h"
 #include "capture/pointing_hand_cursor.h"
 #include "capture/unavailable_platform.h"
+#include "platform/picture_crop.h"
 #include "ui/picture_view_image.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "presentation/designer/qt_designer_dialogs.h"
+#include "designer/qt_designer_dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
+#include "designer/options_page.h"
 #include "designer_fixture.h"
-#include "presentation/core/presentation_reader.h"
-#include "presentation/designer/options_page.h"
+#include "presentation/presentation_reader.h"
 #include "support/run_program.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 // A designer on a settings file of its own in a temporary folder, with scripted dialogs and
 // picture files written by the program's own codecs.
 
+#include "designer/designer_window.h"
+#include "designer/slide_list_model.h"
+#include "designer/thumbnail_view.h"
 #include "editor/print/printing.h"
 #include "fake_dialogs.h"
 #include "imaging/codec.h"
-#include "presentation/designer/designer_window.h"
-#include "presentation/designer/slide_list_model.h"
-#include "presentation/designer/thumbnail_view.h"
 #include "settings/ini_file.h"
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
+#include "designer/colour_button.h"
+#include "designer/designer_tray.h"
+#include "designer/options_page.h"
+#include "designer/radio_group.h"
 #include "designer_fixture.h"
-#include "presentation/designer/colour_button.h"
-#include "presentation/designer/designer_tray.h"
-#include "presentation/designer/options_page.h"
-#include "presentation/designer/radio_group.h"
 #include "settings/designer_settings.h"
 
 #include <QAction>

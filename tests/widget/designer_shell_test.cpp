@@ -1,7 +1,7 @@
 #include "accessibility_check.h"
+#include "designer/designer_tray.h"
+#include "designer/tray_watch.h"
 #include "designer_fixture.h"
-#include "presentation/designer/designer_tray.h"
-#include "presentation/designer/tray_watch.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 // Scripted answers for the designer's questions, and a record of what it told the user.
 
-#include "presentation/designer/designer_dialogs.h"
+#include "designer/designer_dialogs.h"
 
 #include <QStringList>
 #include <deque>

@@ -3,10 +3,10 @@
 // parvello-tool.
 
 #include "accessibility_check.h"
+#include "designer/designer_actions.h"
 #include "designer_fixture.h"
 #include "playback/show/show_player.h"
 #include "playback/show/slide_screen.h"
-#include "presentation/designer/designer_actions.h"
 
 #include <QAction>
 #include <QFrame>

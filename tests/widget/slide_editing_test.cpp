@@ -1,7 +1,7 @@
+#include "designer/options_page.h"
+#include "designer/slide_page.h"
+#include "designer/thumbnail_delegate.h"
 #include "designer_fixture.h"
-#include "presentation/designer/options_page.h"
-#include "presentation/designer/slide_page.h"
-#include "presentation/designer/thumbnail_delegate.h"
 
 #include <QAccessible>
 #include <QAction>

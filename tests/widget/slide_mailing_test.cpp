@@ -1,5 +1,5 @@
+#include "designer/slide_mailing.h"
 #include "designer_fixture.h"
-#include "presentation/designer/slide_mailing.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "designer/options_page.h"
+#include "designer/radio_group.h"
 #include "designer_fixture.h"
-#include "presentation/designer/options_page.h"
-#include "presentation/designer/radio_group.h"
 #include "support/pdf_check.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Saving a web slide show from the designer's save dialog.
 
+#include "designer/qt_designer_dialogs.h"
 #include "designer_fixture.h"
-#include "presentation/designer/qt_designer_dialogs.h"
 
 #include <QSpinBox>
 

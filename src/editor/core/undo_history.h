@@ -10,7 +10,7 @@
 #include "editor/annotate/annotation.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
-#include "presentation/core/picture_store.h"
+#include "presentation/picture_store.h"
 
 #include <cstdint>
 #include <optional>

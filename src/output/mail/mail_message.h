@@ -4,7 +4,7 @@
 // attachments are called and what the message says.
 
 #include "imaging/codec.h"
-#include "presentation/core/slide.h"
+#include "presentation/slide.h"
 
 #include <ctime>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // so the preview shows what the page will look like.
 
 #include "imaging/result.h"
-#include "presentation/core/rect.h"
+#include "presentation/rect.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // into hot-key ids. The desktop decides the trigger in the end (the user may pick another in
 // its dialog), so each key reports what it was bound to.
 
-#include "capture/global_hot_keys.h"
+#include "platform/global_hot_keys.h"
 #include "platform/portal/portal_request.h"
 
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "platform/portal/portal_screen_grabber.h"
 
-#include "capture/picture_crop.h"
 #include "imaging/codec.h"
+#include "platform/picture_crop.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,8 +5,8 @@
 // it. Windows cannot be found by position there, so the active window and the object under the
 // pointer are chosen by the user in the desktop's own screenshot dialog where it has one.
 
-#include "capture/screen_grabber.h"
 #include "platform/portal/portal_request.h"
+#include "platform/screen_grabber.h"
 
 #include <QDBusConnection>
 #include <functional>

@@ -4,7 +4,7 @@
 // key is grabbed once for every combination of the lock keys (CapsLock, NumLock, ScrollLock
 // where mapped), so a lit NumLock does not turn PrintScreen off.
 
-#include "capture/global_hot_keys.h"
+#include "platform/global_hot_keys.h"
 #include "platform/x11/xcb_connection.h"
 
 #include <memory>

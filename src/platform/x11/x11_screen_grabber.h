@@ -3,7 +3,7 @@
 // Reads the X screen through an own connection: shared memory where the server offers it, the
 // plain image request otherwise. The server never puts the pointer into a screen image.
 
-#include "capture/screen_grabber.h"
+#include "platform/screen_grabber.h"
 #include "platform/x11/pixel_layout.h"
 #include "platform/x11/shm_segment.h"
 #include "platform/x11/xcb_connection.h"

@@ -2,7 +2,7 @@
 
 // Which window is where: the active window, the window under a point, the pointer position.
 
-#include "capture/screen_geometry.h"
+#include "platform/screen_geometry.h"
 #include "platform/x11/xcb_connection.h"
 
 #include <optional>

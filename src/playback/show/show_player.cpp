@@ -3,7 +3,7 @@
 #include "playback/show/show_icons.h"
 #include "playback/show/show_keys.h"
 #include "playback/show/slide_screen.h"
-#include "presentation/core/presentation.h"
+#include "presentation/presentation.h"
 
 #include <QButtonGroup>
 #include <QFrame>

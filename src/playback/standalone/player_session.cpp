@@ -1,6 +1,6 @@
 #include "playback/standalone/player_session.h"
 
-#include "presentation/core/presentation_layout.h"
+#include "presentation/presentation_layout.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 
 #include "imaging/result.h"
 #include "playback/standalone/slide_frame.h"
-#include "presentation/core/presentation_reader.h"
+#include "presentation/presentation_reader.h"
 
 #include <cstdint>
 #include <filesystem>

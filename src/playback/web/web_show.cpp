@@ -4,7 +4,7 @@
 #include "playback/show/show_sequence.h"
 #include "playback/web/html_text.h"
 #include "playback/web/web_show_page.h"
-#include "presentation/core/picture_block.h"
+#include "presentation/picture_block.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 
 #include "imaging/picture.h"
 #include "imaging/result.h"
-#include "presentation/core/presentation.h"
+#include "presentation/presentation.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The presentation reader on arbitrary bytes: the index with its checks, then a full open that
 // decodes every picture block and makes every thumbnail.
 
-#include "presentation/core/presentation_file.h"
+#include "presentation/presentation_file.h"
 
 #include <cstddef>
 #include <cstdint>

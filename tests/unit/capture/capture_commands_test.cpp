@@ -1,6 +1,6 @@
 #include "capture/capture_commands.h"
-#include "capture/picture_crop.h"
 #include "capture_fakes.h"
+#include "platform/picture_crop.h"
 
 #include <gtest/gtest.h>
 

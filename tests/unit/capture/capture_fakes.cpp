@@ -1,6 +1,6 @@
 #include "capture_fakes.h"
 
-#include "capture/picture_crop.h"
+#include "platform/picture_crop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,6 @@ std::string text(const ScreenArea& a) {
 }
 
 } // namespace
-
-Picture patterned(int width, int height, std::uint8_t tag, int originX, int originY) {
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y,
-                             {static_cast<std::uint8_t>(originX + x),
-                              static_cast<std::uint8_t>(originY + y), tag});
-    return picture;
-}
 
 void FakeScheduler::after(std::chrono::milliseconds delay, std::function<void()> work) {
     m_log.push_back("wait " + std::to_string(delay.count()));

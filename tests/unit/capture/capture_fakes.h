@@ -6,16 +6,14 @@
 #include "capture/capture_designer.h"
 #include "capture/capture_overlays.h"
 #include "capture/scheduler.h"
-#include "capture/screen_grabber.h"
+#include "platform/screen_grabber.h"
+#include "support/patterned_picture.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
 namespace parvello::test {
-
-// A picture whose every pixel tells where it was taken: R, G = x, y (low bytes), B = `tag`.
-Picture patterned(int width, int height, std::uint8_t tag, int originX = 0, int originY = 0);
 
 using Log = std::vector<std::string>;
 

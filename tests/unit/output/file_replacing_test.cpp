@@ -3,8 +3,8 @@
 #include "imaging/atomic_file_writer.h"
 #include "output/pdf_brochure.h"
 #include "playback/web/web_show.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/add_slide.h"
+#include "presentation/presentation_file.h"
 #include "settings/ini_file.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // parvello-tool pdf as scripts run it: a separate process with files and an exit status.
 
-#include "presentation/core/presentation_file.h"
+#include "presentation/presentation_file.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "unit/presentation/test_pictures.h"

@@ -1,7 +1,7 @@
 // The player as it is shipped inside every self-running presentation: what it needs from the
 // system it lands on, and the self-running files the tool makes from it.
 
-#include "presentation/core/presentation_reader.h"
+#include "presentation/presentation_reader.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 

@@ -4,7 +4,7 @@
 #include "damaged_files.h"
 #include "playback/standalone/frame_prefetcher.h"
 #include "playback/standalone/player_session.h"
-#include "presentation/core/presentation_layout.h"
+#include "presentation/presentation_layout.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 

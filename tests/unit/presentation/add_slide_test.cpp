@@ -1,6 +1,6 @@
+#include "imaging/codecs/jpeg_frame_size.h"
 #include "imaging/ops/colour_count.h"
-#include "presentation/core/add_slide.h"
-#include "presentation/core/jpeg_frame_size.h"
+#include "presentation/add_slide.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 

@@ -4,8 +4,8 @@
 // of it, each with the words its error message must contain.
 
 #include "imaging/codec.h"
-#include "presentation/core/picture_block.h"
-#include "presentation/core/presentation_layout.h"
+#include "presentation/picture_block.h"
+#include "presentation/presentation_layout.h"
 #include "test_pictures.h"
 
 #include <functional>

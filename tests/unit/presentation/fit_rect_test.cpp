@@ -1,4 +1,4 @@
-#include "presentation/core/fit_rect.h"
+#include "presentation/fit_rect.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

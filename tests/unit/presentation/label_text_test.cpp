@@ -1,4 +1,4 @@
-#include "presentation/core/label_text.h"
+#include "presentation/label_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every file kept under tests/data/presentation/malformed (fuzzer findings and hand-made damage)
 // must be refused cleanly, by the index and by a full open.
 
-#include "presentation/core/presentation_file.h"
+#include "presentation/presentation_file.h"
 #include "test_pictures.h"
 
 #include <algorithm>

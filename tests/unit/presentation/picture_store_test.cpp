@@ -1,6 +1,6 @@
 // The store that keeps slide pictures on disk: where its file lives and how it uses the space.
 
-#include "presentation/core/picture_store.h"
+#include "presentation/picture_store.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "damaged_files.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/presentation_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "imaging/ops/colour_count.h"
-#include "presentation/core/picture_block.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/picture_block.h"
+#include "presentation/presentation_file.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/core/presentation.h"
+#include "presentation/presentation.h"
 
 #include <gtest/gtest.h>
 

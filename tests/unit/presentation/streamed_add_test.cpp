@@ -3,7 +3,7 @@
 // same errors.
 
 #include "imaging/codec.h"
-#include "presentation/core/add_slide.h"
+#include "presentation/add_slide.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 

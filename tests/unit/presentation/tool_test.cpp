@@ -1,7 +1,7 @@
 // parvello-tool as its users run it: a separate process with files and an exit status.
 
 #include "damaged_files.h"
-#include "presentation/core/presentation_file.h"
+#include "presentation/presentation_file.h"
 #include "settings/version.h"
 #include "support/temp_dir.h"
 

@@ -1,0 +1,30 @@
+#include "designer/progress.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace parvello {
+
+void Progress::start(int count) {
+    // One item has no steps to count; the bar then shows that work is going on.
+    if (count <= 1)
+        m_bar->setRange(0, 0);
+    else
+        m_bar->setRange(1, count);
+    m_bar->setValue(1);
+    QCoreApplication::processEvents();
+}
+
+void Progress::step(int position) {
+    m_bar->setValue(position);
+    QCoreApplication::processEvents();
+}
+
+void Progress::finish() {
+    // Position 0 lies below a range that starts at 1, so the idle range comes back first.
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+}
+
+} // namespace parvello

@@ -1,0 +1,163 @@
+#include "presentation/picture_block.h"
+
+#include "imaging/codecs/codecs.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <zlib.h>
+
+namespace parvello {
+
+namespace {
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The BMP file file header (14 bytes) and the longest info header field we look at.
+constexpr std::size_t BmpHeadSize = 14 + 40;
+
+// The largest size a BMP file with this header can sensibly have: its pixel offset plus its
+// rows, with room for run-length data that does not shrink and for trailing padding.
+std::size_t bmpSizeLimit(const std::uint8_t* head, std::size_t available) {
+    constexpr std::size_t Slack = 64 * 1024;
+    if (available < 26)
+        return Slack;
+    const std::uint64_t pixelOffset = le32(head + 10);
+    const std::uint32_t infoSize = le32(head + 14);
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t bits = 0;
+    if (infoSize == 12) {
+        width = le16(head + 18);
+        height = le16(head + 20);
+        bits = le16(head + 24);
+    } else if (available >= 30) {
+        const auto w = static_cast<std::int32_t>(le32(head + 18));
+        const auto h = static_cast<std::int32_t>(le32(head + 22));
+        width = static_cast<std::uint64_t>(w < 0 ? -static_cast<std::int64_t>(w) : w);
+        height = static_cast<std::uint64_t>(h < 0 ? -static_cast<std::int64_t>(h) : h);
+        bits = le16(head + 28);
+    } else {
+        return Slack;
+    }
+    if (width > MaxPictureSide || height > MaxPictureSide || bits == 0 || bits > 32)
+        return Slack;
+    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+    const std::uint64_t pixels = stride * height;
+    const std::uint64_t limit = pixelOffset + pixels + pixels / 8 + 2 * height + Slack;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(limit, MaxInflatedBlock));
+}
+
+} // namespace
+
+Status deflateBlock(ByteView data, Bytes& out, int level) {
+    static_assert(DefaultDeflateLevel == Z_DEFAULT_COMPRESSION);
+    z_stream stream{};
+    if (deflateInit(&stream, level) != Z_OK)
+        return Error{"Cannot start the compression"};
+    out.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return Error{"Cannot compress the picture"};
+    return {};
+}
+
+Status inflateBmpBlock(ByteView data, Bytes& out) {
+    if (data.size() > std::numeric_limits<uInt>::max())
+        return Error{"the compressed picture is too large"};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Error{"Cannot start the decompression"};
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+
+    std::size_t limit = MaxInflatedBlock;
+    bool headChecked = false;
+    std::size_t produced = 0;
+    out.resize(std::min<std::size_t>(std::max<std::size_t>(data.size() * 4, 64 * 1024), limit));
+    int result = Z_OK;
+    Status status;
+    for (;;) {
+        if (produced == out.size()) {
+            if (out.size() >= limit) {
+                status = Error{"the compressed picture is larger than its BMP header allows"};
+                break;
+            }
+            out.resize(std::min(out.size() * 2, limit));
+        }
+        stream.next_out = out.data() + produced;
+        stream.avail_out = static_cast<uInt>(
+            std::min<std::size_t>(out.size() - produced, std::numeric_limits<uInt>::max()));
+        const uInt before = stream.avail_out;
+        result = inflate(&stream, Z_NO_FLUSH);
+        produced += before - stream.avail_out;
+        if (result != Z_OK && result != Z_STREAM_END) {
+            status = Error{result == Z_BUF_ERROR ? "the compressed picture is cut short"
+                                                 : "the compressed picture is damaged"};
+            break;
+        }
+        if (!headChecked && (produced >= BmpHeadSize || result == Z_STREAM_END)) {
+            headChecked = true;
+            if (produced < 2 || out[0] != 'B' || out[1] != 'M') {
+                status = Error{"the compressed block does not hold a BMP picture"};
+                break;
+            }
+            limit = std::max(bmpSizeLimit(out.data(), produced), produced);
+            if (out.size() > limit)
+                out.resize(std::max(limit, produced));
+        }
+        if (result == Z_STREAM_END)
+            break;
+        if (stream.avail_in == 0 && stream.avail_out != 0) {
+            status = Error{"the compressed picture is cut short"};
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    out.resize(produced);
+    return status;
+}
+
+Status checkBlockSignature(ByteView head, BlockFormat format) {
+    if (format == BlockFormat::Jpeg) {
+        if (head.size() < 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+            return Error{"it is marked JPEG but its picture block is not a JPEG picture"};
+        return {};
+    }
+    // RFC 1950: deflate method, a window of at most 32 KB, no preset dictionary, and a check
+    // value that makes the first two bytes a multiple of 31.
+    if (head.size() < 2 || (head[0] & 0x0F) != Z_DEFLATED || (head[0] >> 4) > 7 ||
+        (head[1] & 0x20) != 0 || ((head[0] << 8) | head[1]) % 31 != 0)
+        return Error{"it is marked compressed but its picture block is not a zlib stream"};
+    return {};
+}
+
+Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& scratch,
+                                   const DecodeOptions& options) {
+    if (Status signature = checkBlockSignature(block, format); !signature)
+        return signature.error();
+    if (format == BlockFormat::Jpeg)
+        return codecs::jpegCodec.decode(block, options);
+    if (Status inflated = inflateBmpBlock(block, scratch); !inflated)
+        return inflated.error();
+    // The codecs are named directly, not looked up, so that a reader of presentations links
+    // only these two.
+    if (!codecs::bmpCodec.sniff(scratch))
+        return Error{"the compressed block does not hold a BMP picture"};
+    return codecs::bmpCodec.decode(scratch, options);
+}
+
+} // namespace parvello
