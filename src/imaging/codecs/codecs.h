@@ -23,4 +23,8 @@ Result<Picture> decodeBmpPieces(FilePieces& file, const DecodeOptions& options);
 Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options);
 Result<Picture> decodeTiffPieces(FilePieces& file, const DecodeOptions& options);
 
+// A PNG file through libpng alone, without the one-shot decoder in front; what the one-shot
+// decoder is measured and checked against.
+Result<Picture> decodePngWithLibpng(ByteView data, const DecodeOptions& options);
+
 } // namespace parvello::codecs

@@ -3,11 +3,15 @@
 // destructor, everything with one lives in the Decoder or Encoder owned by run()'s caller.
 //
 // Transparent pixels are shown over white, the colour of the page they would be printed on.
+//
+// Most files go through the one-shot decoder first, which is about twice as fast; what it
+// leaves (interlaced or very large pictures, damaged or unusual files) libpng reads.
 
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/colour_index.h"
 #include "imaging/codecs/picture_limits.h"
 #include "imaging/codecs/pixels.h"
+#include "imaging/codecs/png_one_shot.h"
 #include "imaging/codecs/resolution.h"
 
 #include <cstring>
@@ -209,7 +213,7 @@ struct Decoder {
     }
 };
 
-Result<Picture> decode(ByteView data, FilePieces* file, const DecodeOptions& options) {
+Result<Picture> decodeWithLibpng(ByteView data, FilePieces* file, const DecodeOptions& options) {
     Decoder decoder;
     decoder.data = data;
     decoder.file = file;
@@ -230,7 +234,25 @@ Result<Picture> decode(ByteView data, FilePieces* file, const DecodeOptions& opt
 }
 
 Result<Picture> decodePng(ByteView data, const DecodeOptions& options) {
-    return decode(data, nullptr, options);
+    if (std::optional<Picture> picture = decodePngOneShot(data, options))
+        return std::move(*picture);
+    return decodeWithLibpng(data, nullptr, options);
+}
+
+// A file small enough for the one-shot decoder is read whole, into a buffer the thread keeps.
+Result<Picture> decodePieces(FilePieces& file, const DecodeOptions& options) {
+    std::uint8_t head[64];
+    const std::size_t headBytes = file.readAt(head, sizeof head, 0);
+    if (!pngFitsOneShot(ByteView(head, headBytes), file.size()))
+        return decodeWithLibpng({}, &file, options);
+    thread_local Bytes whole;
+    whole.resize(static_cast<std::size_t>(file.size()));
+    if (file.readAt(whole.data(), whole.size(), 0) != whole.size())
+        return decodeWithLibpng({}, &file, options);
+    Result<Picture> picture = decodePng(whole, options);
+    if (whole.capacity() > KeptBufferBytes)
+        Bytes().swap(whole);
+    return picture;
 }
 
 enum class PngKind { Rgb, Palette, Mono };
@@ -336,8 +358,12 @@ Result<Bytes> encodePng(const Picture& picture, const EncodeOptions& options) {
 
 const Codec pngCodec{ImageFormat::Png, "PNG", sniffPng, decodePng, encodePng};
 
+Result<Picture> decodePngWithLibpng(ByteView data, const DecodeOptions& options) {
+    return decodeWithLibpng(data, nullptr, options);
+}
+
 Result<Picture> decodePngPieces(FilePieces& file, const DecodeOptions& options) {
-    return decode({}, &file, options);
+    return decodePieces(file, options);
 }
 
 } // namespace parvello::codecs

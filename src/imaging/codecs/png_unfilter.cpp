@@ -1,0 +1,162 @@
+// The pixel-by-pixel filters (Sub, Average, Paeth) depend on the pixel just made, so they cannot
+// run across pixels; for three- and four-byte pixels, the common ones, each pixel's bytes are
+// made at once in SSE2 registers (part of every x86-64 processor). Up runs across the row.
+
+#include "imaging/codecs/png_unfilter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace parvello::codecs {
+
+namespace {
+
+enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+std::uint8_t paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+void unfilterPortable(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
+                      const std::uint8_t* above, std::size_t bytes, std::size_t bpp,
+                      std::size_t start) {
+    switch (filter) {
+    case Sub:
+        for (std::size_t i = start; i < bytes; ++i)
+            out[i] = static_cast<std::uint8_t>(row[i] + (i >= bpp ? out[i - bpp] : 0));
+        break;
+    case Average:
+        for (std::size_t i = start; i < bytes; ++i)
+            out[i] = static_cast<std::uint8_t>(
+                row[i] + (((i >= bpp ? out[i - bpp] : 0) + (above ? above[i] : 0)) >> 1));
+        break;
+    case Paeth:
+        for (std::size_t i = start; i < bytes; ++i) {
+            const int a = i >= bpp ? out[i - bpp] : 0;
+            const int b = above ? above[i] : 0;
+            const int c = above && i >= bpp ? above[i - bpp] : 0;
+            out[i] = static_cast<std::uint8_t>(row[i] + paethPredictor(a, b, c));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+#if defined(__SSE2__)
+
+// A pixel of 3 or 4 bytes in the low lanes; reads and writes never go past the pixel.
+__m128i loadPixel(const std::uint8_t* p, int bpp) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, static_cast<std::size_t>(bpp));
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+
+void storePixel(std::uint8_t* p, __m128i pixel, int bpp) {
+    const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixel));
+    std::memcpy(p, &v, static_cast<std::size_t>(bpp));
+}
+
+// The first pixel has nothing to its left; above is never null here.
+void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
+                        const std::uint8_t* above, std::size_t bytes, int bpp) {
+    const std::size_t step = static_cast<std::size_t>(bpp);
+    const std::size_t pixels = bytes / step;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero;
+    switch (filter) {
+    case Sub:
+        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step) {
+            left = _mm_add_epi8(left, loadPixel(row, bpp));
+            storePixel(out, left, bpp);
+        }
+        break;
+    case Average: {
+        const __m128i one = _mm_set1_epi8(1);
+        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
+            const __m128i up = loadPixel(above, bpp);
+            // avg_epu8 rounds up; the filter rounds down.
+            const __m128i mean =
+                _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+            left = _mm_add_epi8(mean, loadPixel(row, bpp));
+            storePixel(out, left, bpp);
+        }
+        break;
+    }
+    case Paeth: {
+        __m128i upLeft = zero;
+        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
+            const __m128i up = _mm_unpacklo_epi8(loadPixel(above, bpp), zero);
+            const __m128i a = _mm_unpacklo_epi8(left, zero);
+            const __m128i bc = _mm_sub_epi16(up, upLeft);
+            const __m128i ac = _mm_sub_epi16(a, upLeft);
+            const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+            const __m128i pa = abs16(bc);
+            const __m128i pb = abs16(ac);
+            const __m128i pc = abs16(_mm_add_epi16(bc, ac));
+            // a where pa <= pb and pa <= pc, else b where pb <= pc, else c.
+            const __m128i takeA = _mm_andnot_si128(
+                _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
+            const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+            const __m128i bOrC =
+                _mm_or_si128(_mm_and_si128(takeB, up), _mm_andnot_si128(takeB, upLeft));
+            const __m128i predictor =
+                _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
+            left = _mm_add_epi8(_mm_packus_epi16(predictor, zero), loadPixel(row, bpp));
+            storePixel(out, left, bpp);
+            upLeft = up;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+#endif
+
+} // namespace
+
+void unfilterPngRow(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
+                    const std::uint8_t* above, std::size_t bytes, int bpp) {
+    switch (filter) {
+    case None:
+        if (out != row)
+            std::memcpy(out, row, bytes);
+        return;
+    case Up:
+        if (!above) {
+            if (out != row)
+                std::memcpy(out, row, bytes);
+            return;
+        }
+        for (std::size_t i = 0; i < bytes; ++i)
+            out[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+        return;
+    case Sub:
+    case Average:
+    case Paeth:
+        break;
+    default:
+        return;
+    }
+    const auto step = static_cast<std::size_t>(bpp);
+#if defined(__SSE2__)
+    if ((bpp == 3 || bpp == 4) && (above || filter == Sub)) {
+        unfilterPixelsSse2(filter, row, out, above, bytes, bpp);
+        return;
+    }
+#endif
+    unfilterPortable(filter, row, out, above, bytes, step, 0);
+}
+
+} // namespace parvello::codecs
