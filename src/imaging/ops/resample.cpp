@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -26,24 +27,6 @@ constexpr double PixelCost = 33.0;
 // Below this much work (about 0.15 ms) a second thread costs more than it saves.
 constexpr double ThreadWorkThreshold = 5.0e6;
 
-// Weight tables are cached per thread because a run of slides usually has one size.
-struct CachedTable {
-    int srcSize = 0;
-    int dstSize = 0;
-    ResampleFilter filter = ResampleFilter::None;
-    WeightTable table;
-
-    const WeightTable& get(int src, int dst, ResampleFilter f, int tapMultiple) {
-        if (src != srcSize || dst != dstSize || f != filter || table.first.empty()) {
-            detail::buildWeightTable(table, src, dst, f, tapMultiple);
-            srcSize = src;
-            dstSize = dst;
-            filter = f;
-        }
-        return table;
-    }
-};
-
 struct WorkerScratch {
     std::vector<std::uint8_t> bytes;
     std::vector<std::int16_t> fixed;
@@ -55,8 +38,6 @@ struct WorkerScratch {
 // Kept by the calling thread and lent to its helper threads, so that buffers are not fresh
 // memory on every call (first writes to new pages are slow).
 struct Scratch {
-    CachedTable horizontal;
-    CachedTable vertical;
     WorkerScratch workers[MaxThreads];
 };
 
@@ -216,10 +197,13 @@ void resampleFiltered(const Picture& src, Picture& dst, int width, int height,
         dst = src;
         return;
     }
-    const WeightTable* horizontal =
-        width == src.width() ? nullptr : &scratch.horizontal.get(src.width(), width, filter, 4);
-    const WeightTable* vertical =
-        height == src.height() ? nullptr : &scratch.vertical.get(src.height(), height, filter, 2);
+    const std::shared_ptr<const WeightTable> horizontalTable =
+        width == src.width() ? nullptr : detail::cachedWeightTable(src.width(), width, filter, 4);
+    const std::shared_ptr<const WeightTable> verticalTable =
+        height == src.height() ? nullptr
+                               : detail::cachedWeightTable(src.height(), height, filter, 2);
+    const WeightTable* horizontal = horizontalTable.get();
+    const WeightTable* vertical = verticalTable.get();
 
     const detail::PassOrder order =
         detail::choosePassOrder(src.width(), src.height(), width, height, horizontal, vertical);

@@ -7,6 +7,7 @@
 #include "imaging/ops/resample_rows.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace parvello {
@@ -18,6 +19,9 @@ class ResampleStream {
 public:
     // Sides below 1 count as 1.
     ResampleStream(int srcWidth, int srcHeight, int width, int height, ResampleFilter filter);
+    ~ResampleStream();
+    ResampleStream(const ResampleStream&) = delete;
+    ResampleStream& operator=(const ResampleStream&) = delete;
 
     int sourceWidth() const { return m_srcWidth; }
     int sourceHeight() const { return m_srcHeight; }
@@ -38,8 +42,8 @@ private:
 
     int m_srcWidth;
     int m_srcHeight;
-    detail::WeightTable m_horizontal;
-    detail::WeightTable m_vertical;
+    std::shared_ptr<const detail::WeightTable> m_horizontal; // null when the width stays
+    std::shared_ptr<const detail::WeightTable> m_vertical;   // null when the height stays
     bool m_scaleWidth;
     bool m_scaleHeight;
     bool m_verticalFirst;
@@ -49,14 +53,20 @@ private:
     // The last source row each output row's window needs, and no earlier than that of the rows
     // above it, since rows come out in order.
     std::vector<int> m_readyAfter;
-    // The ring of recent source rows (vertical first) or of their horizontally filtered form
-    // (horizontal first), `m_ringRows` deep.
     int m_ringRows = 1;
-    std::vector<std::uint8_t> m_ring;
-    std::vector<std::int16_t> m_fixedRing;
-    // A source row with the padding the pixel filter reads past its end.
-    std::vector<std::uint8_t> m_padded;
-    std::vector<std::int16_t> m_fixedPadded;
+    // Taken from the thread's spares and given back at the end, so that a run of slides does not
+    // write to fresh memory for every slide.
+    struct Buffers {
+        // The ring of recent source rows (vertical first) or of their horizontally filtered form
+        // (horizontal first), `m_ringRows` deep.
+        std::vector<std::uint8_t> ring;
+        std::vector<std::int16_t> fixedRing;
+        // A source row with the padding the pixel filter reads past its end.
+        std::vector<std::uint8_t> padded;
+        std::vector<std::int16_t> fixedPadded;
+    };
+    Buffers m_buffers;
+    static std::vector<Buffers>& spareBuffers();
     std::vector<const std::uint8_t*> m_rows;
     std::vector<const std::int16_t*> m_fixedRows;
     Picture m_out;

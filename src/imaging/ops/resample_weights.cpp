@@ -1,6 +1,7 @@
 #include "imaging/ops/resample_weights.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -158,6 +159,53 @@ void buildWeightTable(WeightTable& table, int srcSize, int dstSize, ResampleFilt
                     *pairs++ = w[g + 2 * half + 1];
                 }
     }
+}
+
+namespace {
+
+// Enough for the sizes of two or three kinds of output in both directions.
+constexpr std::size_t CachedTables = 8;
+
+struct TableKey {
+    int srcSize = 0;
+    int dstSize = 0;
+    ResampleFilter filter = ResampleFilter::None;
+    int tapMultiple = 0;
+    friend bool operator==(const TableKey&, const TableKey&) = default;
+};
+
+struct CachedTable {
+    TableKey key;
+    std::shared_ptr<const WeightTable> table;
+    std::uint64_t lastUse = 0;
+};
+
+struct TableCache {
+    std::array<CachedTable, CachedTables> entries;
+    std::uint64_t uses = 0;
+};
+
+thread_local TableCache tableCache;
+
+} // namespace
+
+std::shared_ptr<const WeightTable> cachedWeightTable(int srcSize, int dstSize,
+                                                     ResampleFilter filter, int tapMultiple) {
+    TableCache& cache = tableCache;
+    const TableKey key{srcSize, dstSize, filter, tapMultiple};
+    CachedTable* oldest = &cache.entries[0];
+    for (CachedTable& entry : cache.entries) {
+        if (entry.table && entry.key == key) {
+            entry.lastUse = ++cache.uses;
+            return entry.table;
+        }
+        if (entry.lastUse < oldest->lastUse)
+            oldest = &entry;
+    }
+    auto table = std::make_shared<WeightTable>();
+    buildWeightTable(*table, srcSize, dstSize, filter, tapMultiple);
+    *oldest = CachedTable{key, table, ++cache.uses};
+    return table;
 }
 
 } // namespace parvello::detail

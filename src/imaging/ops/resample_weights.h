@@ -5,6 +5,7 @@
 #include "imaging/ops/resample.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace parvello::detail {
@@ -46,6 +47,12 @@ struct WeightTable {
 // source has that many pixels.
 void buildWeightTable(WeightTable& table, int srcSize, int dstSize, ResampleFilter filter,
                       int tapMultiple);
+
+// The table buildWeightTable makes, from a few the calling thread keeps: a run of slides asks
+// for the same sizes (the slide's and its thumbnail's) over and over, and building a table
+// costs a sine per weight. The table stays valid as long as it is held.
+std::shared_ptr<const WeightTable> cachedWeightTable(int srcSize, int dstSize,
+                                                     ResampleFilter filter, int tapMultiple);
 
 // The order of the two passes for scaling srcWidth x srcHeight to width x height, where a null
 // table is a pass that does not run: whichever the resampler's cost model finds cheaper, and

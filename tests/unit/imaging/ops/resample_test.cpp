@@ -353,6 +353,16 @@ TEST(ResampleTest, ReusedDestinationAndAliasingGiveTheSameResult) {
     EXPECT_EQ(self, expected);
 }
 
+TEST(ResampleTest, SizesAskedAgainGiveWhatTheyGaveFirst) {
+    // More sizes and filters than the thread keeps weight tables for, asked twice in turn.
+    const Picture src = makeTestPicture(120, 80);
+    std::vector<Picture> first;
+    for (int i = 0; i < 12; ++i)
+        first.push_back(resample(src, 20 + 7 * i, 150 - 9 * i, AllFilters[1 + i % 6]));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(resample(src, 20 + 7 * i, 150 - 9 * i, AllFilters[1 + i % 6]), first[i]) << i;
+}
+
 TEST(ResampleTest, KeepsTheResolution) {
     Picture src = makeTestPicture(20, 20);
     src.setDpi(300, 150);
