@@ -54,48 +54,67 @@ void unfilterPortable(std::uint8_t filter, const std::uint8_t* row, std::uint8_t
 
 #if defined(__SSE2__)
 
-// A pixel of 3 or 4 bytes in the low lanes; reads and writes never go past the pixel.
-__m128i loadPixel(const std::uint8_t* p, int bpp) {
+// A pixel of 3 or 4 bytes in the low lanes; reads and writes never go past the pixel. Three
+// bytes are put together in a register: copied through memory they would stall on the store of
+// the pixel just made.
+template <int Bpp> __m128i loadPixel(const std::uint8_t* p) {
     std::uint32_t v = 0;
-    std::memcpy(&v, p, static_cast<std::size_t>(bpp));
+    if constexpr (Bpp == 4)
+        std::memcpy(&v, p, 4);
+    else
+        v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
     return _mm_cvtsi32_si128(static_cast<int>(v));
 }
 
-void storePixel(std::uint8_t* p, __m128i pixel, int bpp) {
+template <int Bpp> void storePixel(std::uint8_t* p, __m128i pixel) {
     const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pixel));
-    std::memcpy(p, &v, static_cast<std::size_t>(bpp));
+    std::memcpy(p, &v, Bpp);
 }
 
-// The first pixel has nothing to its left; above is never null here.
+void unfilterUpSse2(const std::uint8_t* row, std::uint8_t* out, const std::uint8_t* above,
+                    std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i sum =
+            _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
+    }
+    for (; i < bytes; ++i)
+        out[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+}
+
+// The first pixel has nothing to its left; above is never null here but for Sub.
+template <int Bpp>
 void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
-                        const std::uint8_t* above, std::size_t bytes, int bpp) {
-    const std::size_t step = static_cast<std::size_t>(bpp);
+                        const std::uint8_t* above, std::size_t bytes) {
+    constexpr std::size_t step = Bpp;
     const std::size_t pixels = bytes / step;
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero;
     switch (filter) {
     case Sub:
         for (std::size_t p = 0; p < pixels; ++p, row += step, out += step) {
-            left = _mm_add_epi8(left, loadPixel(row, bpp));
-            storePixel(out, left, bpp);
+            left = _mm_add_epi8(left, loadPixel<Bpp>(row));
+            storePixel<Bpp>(out, left);
         }
         break;
     case Average: {
         const __m128i one = _mm_set1_epi8(1);
         for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i up = loadPixel(above, bpp);
+            const __m128i up = loadPixel<Bpp>(above);
             // avg_epu8 rounds up; the filter rounds down.
             const __m128i mean =
                 _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
-            left = _mm_add_epi8(mean, loadPixel(row, bpp));
-            storePixel(out, left, bpp);
+            left = _mm_add_epi8(mean, loadPixel<Bpp>(row));
+            storePixel<Bpp>(out, left);
         }
         break;
     }
     case Paeth: {
         __m128i upLeft = zero;
         for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i up = _mm_unpacklo_epi8(loadPixel(above, bpp), zero);
+            const __m128i up = _mm_unpacklo_epi8(loadPixel<Bpp>(above), zero);
             const __m128i a = _mm_unpacklo_epi8(left, zero);
             const __m128i bc = _mm_sub_epi16(up, upLeft);
             const __m128i ac = _mm_sub_epi16(a, upLeft);
@@ -111,8 +130,8 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
                 _mm_or_si128(_mm_and_si128(takeB, up), _mm_andnot_si128(takeB, upLeft));
             const __m128i predictor =
                 _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
-            left = _mm_add_epi8(_mm_packus_epi16(predictor, zero), loadPixel(row, bpp));
-            storePixel(out, left, bpp);
+            left = _mm_add_epi8(_mm_packus_epi16(predictor, zero), loadPixel<Bpp>(row));
+            storePixel<Bpp>(out, left);
             upLeft = up;
         }
         break;
@@ -139,8 +158,12 @@ void unfilterPngRow(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* 
                 std::memcpy(out, row, bytes);
             return;
         }
+#if defined(__SSE2__)
+        unfilterUpSse2(row, out, above, bytes);
+#else
         for (std::size_t i = 0; i < bytes; ++i)
             out[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+#endif
         return;
     case Sub:
     case Average:
@@ -151,9 +174,15 @@ void unfilterPngRow(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* 
     }
     const auto step = static_cast<std::size_t>(bpp);
 #if defined(__SSE2__)
-    if ((bpp == 3 || bpp == 4) && (above || filter == Sub)) {
-        unfilterPixelsSse2(filter, row, out, above, bytes, bpp);
-        return;
+    if (above || filter == Sub) {
+        if (bpp == 3) {
+            unfilterPixelsSse2<3>(filter, row, out, above, bytes);
+            return;
+        }
+        if (bpp == 4) {
+            unfilterPixelsSse2<4>(filter, row, out, above, bytes);
+            return;
+        }
     }
 #endif
     unfilterPortable(filter, row, out, above, bytes, step, 0);
