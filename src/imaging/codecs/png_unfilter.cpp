@@ -112,27 +112,27 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
         break;
     }
     case Paeth: {
-        __m128i upLeft = zero;
+        // The pixels stay in 16-bit lanes whose high bytes are zero, so adding bytes (which
+        // wraps as the filter asks) needs no packing and unpacking on the way to the next pixel.
+        const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+        const auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+            return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+        };
+        __m128i a = zero, c = zero;
         for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i up = _mm_unpacklo_epi8(loadPixel<Bpp>(above), zero);
-            const __m128i a = _mm_unpacklo_epi8(left, zero);
-            const __m128i bc = _mm_sub_epi16(up, upLeft);
-            const __m128i ac = _mm_sub_epi16(a, upLeft);
-            const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+            const __m128i b = _mm_unpacklo_epi8(loadPixel<Bpp>(above), zero);
+            const __m128i bc = _mm_sub_epi16(b, c);
+            const __m128i ac = _mm_sub_epi16(a, c);
             const __m128i pa = abs16(bc);
             const __m128i pb = abs16(ac);
             const __m128i pc = abs16(_mm_add_epi16(bc, ac));
-            // a where pa <= pb and pa <= pc, else b where pb <= pc, else c.
-            const __m128i takeA = _mm_andnot_si128(
-                _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
-            const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
-            const __m128i bOrC =
-                _mm_or_si128(_mm_and_si128(takeB, up), _mm_andnot_si128(takeB, upLeft));
-            const __m128i predictor =
-                _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
-            left = _mm_add_epi8(_mm_packus_epi16(predictor, zero), loadPixel<Bpp>(row));
-            storePixel<Bpp>(out, left);
-            upLeft = up;
+            // Ties go to a, then to b.
+            const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+            const __m128i nearest =
+                pick(_mm_cmpeq_epi16(smallest, pa), a, pick(_mm_cmpeq_epi16(smallest, pb), b, c));
+            a = _mm_add_epi8(_mm_unpacklo_epi8(loadPixel<Bpp>(row), zero), nearest);
+            storePixel<Bpp>(out, _mm_packus_epi16(a, a));
+            c = b;
         }
         break;
     }
