@@ -19,9 +19,15 @@ inline constexpr int SlideJpegQuality = 50;
 inline constexpr std::size_t MaxInflatedBlock = 512u * 1024 * 1024;
 
 // The block for a picture: a baseline JPEG at the slide quality, or a 24-bit BMP (1-bit for a
-// black-and-white picture) deflated at zlib's default level. `out` is replaced; its buffer is
-// reused. Part of parvello_core, not of the reading library: it needs the general encoders.
+// black-and-white picture) deflated by libdeflate at BlockDeflateLevel, a zlib stream like any
+// other. `out` is replaced; its buffer is reused. Part of parvello_core, not of the reading
+// library: it needs the general encoders.
 Status encodePictureBlock(const Picture& picture, BlockFormat format, Bytes& out);
+
+// libdeflate's level for compressed blocks (1 to 12). On screenshot slides level 4 takes a
+// quarter of the processor time of zlib's default level for the same size (0.2 % larger);
+// libdeflate's own levels 5 to 7 are slower and give larger blocks (bench/README.md).
+inline constexpr int BlockDeflateLevel = 4;
 
 // Whether a block begins as its format requires: a JPEG start-of-image marker, or a zlib header.
 // Checks only the first bytes, so a reader can refuse a mislabelled block without decoding it.

@@ -64,11 +64,14 @@ struct EncodedSlide {
     std::optional<Picture> reduced;
 };
 
-Result<EncodedSlide> encodeSlide(Picture picture, BlockFormat format) {
+// `quantiserThreads` as reduceColours takes it.
+Result<EncodedSlide> encodeSlide(Picture picture, BlockFormat format, int quantiserThreads) {
     EncodedSlide encoded;
     if (format == BlockFormat::CompressedBmp && !picture.isMono() &&
         countColours(picture, PaletteColours) > PaletteColours) {
-        if (Status reduced = reduceColours(picture, PaletteColours); !reduced)
+        if (Status reduced =
+                reduceColours(picture, PaletteColours, Dithering::On, quantiserThreads);
+            !reduced)
             return reduced.error();
         if (Status made = encodePictureBlock(picture, format, encoded.block); !made)
             return made.error();
@@ -116,12 +119,15 @@ Status SavePresentationFile(Presentation& presentation, const std::filesystem::p
         return written;
 
     // The blocks are made two at a time on worker threads. Only this thread changes the
-    // presentation, and the store is read and written under one lock.
+    // presentation, and the store is read and written under one lock. Each worker's quantiser
+    // keeps to its worker's thread: the workers already fill the cores.
     std::vector<trslide> records = presentation.slides();
     std::mutex store;
     Status status;
+    const int workers = std::min(count, DefaultSlideWorkers);
+    const int quantiserThreads = workers > 1 ? 1 : 0;
     runInOrder<EncodedSlide>(
-        count, DefaultSlideWorkers,
+        count, workers,
         [&](int, int index) -> Result<EncodedSlide> {
             Picture picture;
             {
@@ -132,7 +138,7 @@ Status SavePresentationFile(Presentation& presentation, const std::filesystem::p
             const BlockFormat format = records[static_cast<std::size_t>(index)].saveAsJpeg
                                            ? BlockFormat::Jpeg
                                            : BlockFormat::CompressedBmp;
-            auto encoded = encodeSlide(std::move(picture), format);
+            auto encoded = encodeSlide(std::move(picture), format, quantiserThreads);
             if (!encoded)
                 return Error{"Cannot save slide " + std::to_string(index + 1) + ": " +
                              encoded.error().message};

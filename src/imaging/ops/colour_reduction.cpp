@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <libimagequant.h>
 #include <memory>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,29 @@ void rgbaRow(liq_color rowOut[], int row, int width, void* userInfo) {
         rowOut[x] = liq_color{p[0], p[1], p[2], 255};
 }
 
+// The quantiser's OpenMP threads started from this thread, for one call.
+class QuantiserThreads {
+public:
+    explicit QuantiserThreads(int threads) : m_previous(omp_get_max_threads()) {
+        if (threads > 0)
+            omp_set_num_threads(threads);
+    }
+    ~QuantiserThreads() { omp_set_num_threads(m_previous); }
+    QuantiserThreads(const QuantiserThreads&) = delete;
+    QuantiserThreads& operator=(const QuantiserThreads&) = delete;
+
+private:
+    int m_previous;
+};
+
 } // namespace
 
-Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
+Status reduceColours(Picture& picture, int maxColours, Dithering dithering, int threads) {
+    return reduceColours(picture, maxColours,
+                         dithering == Dithering::On ? DitheredEffort : PlainEffort, threads);
+}
+
+Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort, int threads) {
     if (picture.isNull() || picture.isMono())
         return Status::success();
     const int colours = std::clamp(maxColours, MinPaletteColours, MaxPaletteColours);
@@ -46,16 +67,13 @@ Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
         static_cast<std::size_t>(colours))
         return Status::success();
 
+    const QuantiserThreads quantiserThreads(threads);
     const std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr)
         return Error{"Colour reduction failed: out of memory"};
     if (const liq_error e = liq_set_max_colors(attr.get(), colours); e != LIQ_OK)
         return quantiserError("take the colour count", e);
-    // Speed 6 instead of the default 4 halves the palette search on slide-sized pictures for a
-    // loss of about 0.2 dB; from 8 on the quantiser drops its edge map and dithers flat areas.
-    // Without dithering neither matters, and speed 8 is about six times faster again.
-    const int speed = dithering == Dithering::On ? 6 : 8;
-    if (const liq_error e = liq_set_speed(attr.get(), speed); e != LIQ_OK)
+    if (const liq_error e = liq_set_speed(attr.get(), effort.speed); e != LIQ_OK)
         return quantiserError("take its speed", e);
 
     const std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
@@ -67,7 +85,7 @@ Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
     if (const liq_error e = liq_image_quantize(image.get(), attr.get(), &raw); e != LIQ_OK)
         return quantiserError("find a palette", e);
     const std::unique_ptr<liq_result, ResultDeleter> result(raw);
-    liq_set_dithering_level(result.get(), dithering == Dithering::On ? 1.0f : 0.0f);
+    liq_set_dithering_level(result.get(), effort.dithering);
 
     const std::size_t pixels =
         static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());

@@ -21,6 +21,26 @@ inline constexpr int MaxPaletteColours = 256;
 // Dithering is on by default: the quantiser's dithering is edge-aware and leaves areas whose
 // colour is in the palette untouched, so the flat parts of a screenshot stay clean while
 // gradients and photos lose their banding. Off gives slightly smaller compressed slides.
-Status reduceColours(Picture& picture, int maxColours, Dithering dithering = Dithering::On);
+//
+// `threads` caps the quantiser's own threads for this call (0: as many as there are cores); a
+// caller that already runs one reduction per core passes 1, so the threads do not compete.
+Status reduceColours(Picture& picture, int maxColours, Dithering dithering = Dithering::On,
+                     int threads = 0);
+
+// The quantiser's effort (libimagequant's speed: 1 searches longest, 10 least) and its
+// dithering level (0 to 1).
+struct QuantiserEffort {
+    int speed = 0;
+    float dithering = 0.0f;
+};
+
+// What reduceColours uses with and without dithering, chosen by measurement on screenshot
+// slides (bench/README.md, "Compressed slides"). From speed 8 on the quantiser drops its edge
+// map and dithers flat areas, which only matters with dithering.
+inline constexpr QuantiserEffort DitheredEffort{7, 1.0f};
+inline constexpr QuantiserEffort PlainEffort{8, 0.0f};
+
+// reduceColours with the effort given, for measuring other choices.
+Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort, int threads = 0);
 
 } // namespace parvello

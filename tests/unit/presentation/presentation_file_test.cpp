@@ -119,16 +119,21 @@ TEST_F(PresentationFile, SelfRunningCopyIsThePlayerWithEveryPositionShifted) {
 TEST_F(PresentationFile, CompressedBlockIsAZlibStreamOfABmpFile) {
     Presentation presentation = oneSlide(photoLike(64, 48), false, "");
     const Bytes bytes = fileBytes(save(presentation, "c.pvs"));
+    // A zlib header: deflate with a 32 KiB window, no preset dictionary, a valid check value.
     EXPECT_EQ(bytes[12], 0x78);
-    EXPECT_EQ(bytes[13], 0x9C);
+    EXPECT_EQ(bytes[13] & 0x20, 0);
+    EXPECT_EQ((bytes[12] * 256 + bytes[13]) % 31, 0);
     const ByteView block(bytes.data() + 12,
                          static_cast<std::size_t>(presentation.slide(0).dataSize));
     Bytes bmp;
-    ASSERT_TRUE(inflateBmpBlock(block, bmp).ok());
+    ASSERT_TRUE(inflateBmpBlock(block, bmp).ok()); // zlib's inflate, as every reader has it
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
     EXPECT_EQ(bmp[28], 24); // bits per pixel
+    auto stored = decodePicture(bmp);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(*stored, **presentation.picture(0));
 }
 
 TEST_F(PresentationFile, BlackAndWhiteSlidesAreStoredAsOneBitBmp) {
