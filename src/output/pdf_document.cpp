@@ -3,16 +3,37 @@
 #include "output/pdf_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <hpdf.h>
 #include <hpdf_image.h>
 #include <hpdf_pages.h>
+#include <optional>
+#include <unistd.h>
 
 namespace parvello {
 
+namespace {
+
+// An image's data, kept in the spill file until the document is written.
+struct SpilledData {
+    int fd = -1;
+    std::uint64_t offset = 0;
+    HPDF_UINT32 size = 0;
+    HPDF_UINT32 position = 0;
+};
+
+} // namespace
+
 // libharu reports failures through a handler and then skips every later call, so the first
 // failure is the one worth telling.
+//
+// libharu keeps every object until the document is written. Image data, nearly all of a
+// brochure, goes to an unlinked temporary file as each image is added instead, and libharu
+// reads it back from there while it writes the document straight to the file being made; so
+// memory does not grow with the slides.
 struct PdfDocument::State {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
@@ -20,14 +41,113 @@ struct PdfDocument::State {
     bool failed = false;
     HPDF_STATUS error = HPDF_OK;
     HPDF_STATUS detail = HPDF_OK;
+    std::FILE* spill = nullptr; // null until the first image, or when none could be made
+    bool spillFailed = false;
+    std::uint64_t spillEnd = 0;
+    std::deque<SpilledData> spilled; // libharu's streams point into it
+    AtomicFileWriter* out = nullptr; // while the document is written
+    std::optional<Error> writeError;
 
     ~State() {
         if (doc)
             HPDF_Free(doc);
+        if (spill)
+            std::fclose(spill);
     }
 };
 
 namespace {
+
+SpilledData& spilledData(HPDF_Stream stream) {
+    return *static_cast<SpilledData*>(stream->attr);
+}
+
+HPDF_STATUS readSpilled(HPDF_Stream stream, HPDF_BYTE* bytes, HPDF_UINT* size) {
+    SpilledData& data = spilledData(stream);
+    const HPDF_UINT wanted = std::min<HPDF_UINT>(*size, data.size - data.position);
+    HPDF_UINT got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(data.fd, bytes + got, wanted - got,
+                                  static_cast<off_t>(data.offset + data.position + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return HPDF_FILE_IO_ERROR;
+        got += static_cast<HPDF_UINT>(n);
+    }
+    data.position += got;
+    if (got < *size) {
+        *size = got;
+        return HPDF_STREAM_EOF;
+    }
+    return HPDF_OK;
+}
+
+HPDF_STATUS seekSpilled(HPDF_Stream stream, HPDF_INT offset, HPDF_WhenceMode whence) {
+    SpilledData& data = spilledData(stream);
+    const std::int64_t base = whence == HPDF_SEEK_SET   ? 0
+                              : whence == HPDF_SEEK_CUR ? data.position
+                                                        : data.size;
+    const std::int64_t position = base + offset;
+    if (position < 0 || position > data.size)
+        return HPDF_STREAM_EOF;
+    data.position = static_cast<HPDF_UINT32>(position);
+    return HPDF_OK;
+}
+
+HPDF_INT32 tellSpilled(HPDF_Stream stream) {
+    return static_cast<HPDF_INT32>(spilledData(stream).position);
+}
+
+HPDF_UINT32 spilledSize(HPDF_Stream stream) {
+    return spilledData(stream).size;
+}
+
+HPDF_STATUS writeToFile(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+    auto& state = *static_cast<PdfDocument::State*>(stream->attr);
+    if (state.writeError)
+        return HPDF_FILE_IO_ERROR;
+    if (Status written = state.out->write(ByteView(bytes, size)); !written) {
+        state.writeError = written.error();
+        return HPDF_FILE_IO_ERROR;
+    }
+    return HPDF_OK;
+}
+
+// Moves the image object's data from libharu's memory to the spill file. When that file cannot
+// be made or written, the data stays where it is: only memory is spent.
+void spillImageData(PdfDocument::State& state, HPDF_Dict image, ByteView data) {
+    if (state.spillFailed || data.empty())
+        return;
+    if (!state.spill && !(state.spill = std::tmpfile())) {
+        state.spillFailed = true;
+        return;
+    }
+    const int fd = ::fileno(state.spill);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
+                                   static_cast<off_t>(state.spillEnd + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            state.spillFailed = true;
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    state.spilled.push_back(
+        SpilledData{fd, state.spillEnd, static_cast<HPDF_UINT32>(data.size()), 0});
+    HPDF_Stream reader = HPDF_CallbackReader_New(state.doc->mmgr, readSpilled, seekSpilled,
+                                                 tellSpilled, spilledSize, &state.spilled.back());
+    if (!reader) {
+        state.spilled.pop_back();
+        return;
+    }
+    state.spillEnd += data.size();
+    HPDF_Stream_Free(image->stream);
+    image->stream = reader;
+}
 
 void recordError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
     auto* state = static_cast<PdfDocument::State*>(user);
@@ -233,6 +353,7 @@ Status PdfDocument::drawImage(const PdfSlideImage& image, const std::string& nam
                             : flateImage(s.doc, image);
     if (!object)
         return failure("add a slide picture");
+    spillImageData(s, object, image.data);
     if (registerImage(s.page, object, name) != HPDF_OK ||
         HPDF_Page_DrawImage(s.page, object, x, y, width, height) != HPDF_OK)
         return failure("draw a slide picture");
@@ -240,23 +361,24 @@ Status PdfDocument::drawImage(const PdfSlideImage& image, const std::string& nam
 }
 
 Status PdfDocument::write(const PdfDate& modified, AtomicFileWriter& out) {
-    HPDF_Doc doc = m_state->doc;
-    if (HPDF_SetInfoDateAttr(doc, HPDF_INFO_MOD_DATE, toHpdf(modified)) != HPDF_OK ||
-        HPDF_SaveToStream(doc) != HPDF_OK)
+    State& s = *m_state;
+    HPDF_Doc doc = s.doc;
+    if (HPDF_SetInfoDateAttr(doc, HPDF_INFO_MOD_DATE, toHpdf(modified)) != HPDF_OK)
         return failure("finish the document");
-    // Reading exactly the bytes written never asks the stream past its end, which libharu
-    // would report as a failure.
-    std::uint64_t remaining = HPDF_GetStreamSize(doc);
-    Bytes buffer(1024 * 1024);
-    while (remaining > 0) {
-        HPDF_UINT32 size =
-            static_cast<HPDF_UINT32>(std::min<std::uint64_t>(remaining, buffer.size()));
-        if (HPDF_ReadFromStream(doc, buffer.data(), &size) != HPDF_OK || size == 0)
-            return failure("read back the document");
-        if (Status written = out.write(ByteView(buffer.data(), size)); !written)
-            return written;
-        remaining -= size;
-    }
+    // The document goes straight to the file instead of to libharu's memory stream.
+    HPDF_Stream file = HPDF_CallbackWriter_New(doc->mmgr, writeToFile, &s);
+    if (!file)
+        return failure("finish the document");
+    if (doc->stream)
+        HPDF_Stream_Free(doc->stream);
+    doc->stream = file;
+    s.out = &out;
+    const HPDF_STATUS saved = HPDF_SaveToStream(doc);
+    s.out = nullptr;
+    if (s.writeError)
+        return *s.writeError;
+    if (saved != HPDF_OK)
+        return failure("finish the document");
     return {};
 }
 
