@@ -25,6 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt draws on X11 through its platform plugin, and reads more picture formats through its image
 # plugins; neither is linked, so shlibdeps cannot see them. Mail goes through xdg-email.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
+# DejaVu Sans: the Unicode font that PDF brochures embed for labels the standard font lacks.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, desktop-file-utils")
 include(CPack)

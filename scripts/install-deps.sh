@@ -11,6 +11,8 @@ packages=(
   # picture codecs and output
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libwmf-dev libdeflate-dev
   libhpdf-dev libsane-dev libfftw3-dev
+  # labels in any script in PDF brochures: fonts found through fontconfig, laid out by FriBidi
+  libfontconfig-dev libfribidi-dev
   # X11 platform layer
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks
@@ -25,6 +27,8 @@ packages=(
   # Wayland end to end: a headless Sway with the desktop portals (GTK's for their access checks)
   sway pipewire grim xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   fonts-dejavu-core
+  # a CJK TrueType face, so that brochure tests see Chinese and Japanese labels embedded
+  fonts-droid-fallback
 )
 
 run() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

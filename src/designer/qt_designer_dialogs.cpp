@@ -1,5 +1,7 @@
 #include "designer/qt_designer_dialogs.h"
 
+#include "ui/plain_message.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -138,11 +140,11 @@ std::optional<QColor> QtDesignerDialogs::chooseColour(QWidget* parent, const QCo
 }
 
 void QtDesignerDialogs::information(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, title(), text);
+    plainMessage(parent, QMessageBox::Information, title(), text);
 }
 
 void QtDesignerDialogs::error(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, title(), text);
+    plainMessage(parent, QMessageBox::Critical, title(), text);
 }
 
 } // namespace parvello

@@ -1,5 +1,7 @@
 #include "editor/qt_editor_dialogs.h"
 
+#include "ui/plain_message.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -67,9 +69,10 @@ QString QtEditorDialogs::pictureToSave(QWidget* parent, const QString& suggested
     if (QFileInfo(name).suffix().isEmpty()) {
         name += extensionOfFilter(dialog.selectedNameFilter());
         if (QFileInfo::exists(name) &&
-            QMessageBox::question(parent, QObject::tr("Save as"),
-                                  QObject::tr("%1 already exists.\nDo you want to replace it?")
-                                      .arg(QFileInfo(name).fileName())) != QMessageBox::Yes)
+            plainMessage(parent, QMessageBox::Question, QObject::tr("Save as"),
+                         QObject::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(name).fileName()),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return {};
     }
     return name;
@@ -87,11 +90,11 @@ SaveChoice QtEditorDialogs::askSaveChanges(QWidget* parent) {
 }
 
 void QtEditorDialogs::information(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, Title, text);
+    plainMessage(parent, QMessageBox::Information, Title, text);
 }
 
 void QtEditorDialogs::error(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, Title, text);
+    plainMessage(parent, QMessageBox::Critical, Title, text);
 }
 
 } // namespace parvello

@@ -22,6 +22,11 @@ std::int64_t trunc(double value) {
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
+// "1 column", "2 columns".
+std::string counted(std::int32_t count, const std::string& noun) {
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
 } // namespace
 
 SlideScaling slideScalingFromIndex(int itemIndex) {
@@ -44,9 +49,8 @@ Result<PageGrid> LayoutPageGrid(const PageGridInput& in) {
         trunc(static_cast<double>(availableHeight - 2 * std::int64_t{in.textHeight} * rows) /
               static_cast<double>(rows));
     if (cellWidth < 1 || cellHeight < 1)
-        return Error{"The page has no room for the slides of " + std::to_string(in.columns) +
-                     " columns and " + std::to_string(in.rows) +
-                     " rows; choose fewer columns or rows."};
+        return Error{"The page has no room for the slides of " + counted(in.columns, "column") +
+                     " and " + counted(in.rows, "row") + "; choose fewer columns or rows."};
 
     PageGrid grid;
     grid.columns = in.columns;

@@ -116,8 +116,7 @@ private:
     Status drawLabel(const std::string& label, CellPoint cell) {
         if (isBlankLabel(label))
             return {};
-        const std::string text = winAnsiText(label);
-        const auto measured = m_document.textWidth(text);
+        const auto measured = m_document.labelWidth(label);
         if (!measured)
             return measured.error();
         const std::int32_t width = roundHalfEven(*measured);
@@ -125,7 +124,7 @@ private:
             width < m_grid.cellWidth ? cell.left + (m_grid.cellWidth - width) / 2 : cell.left;
         const std::int32_t baseline =
             BrochurePageHeight - (cell.top + m_grid.cellHeight + TextHeight);
-        return m_document.drawText(text, static_cast<float>(x), static_cast<float>(baseline));
+        return m_document.drawLabel(label, static_cast<float>(x), static_cast<float>(baseline));
     }
 
     PdfDocument& m_document;
@@ -151,6 +150,12 @@ SlideSize largestSize(std::span<const trslide> slides) {
 
 } // namespace
 
+const OutputKind& brochureOutputKind() {
+    static constexpr std::string_view names[] = {".pdf"};
+    static const OutputKind kind = outputKindOf("a PDF brochure", names);
+    return kind;
+}
+
 PageGridInput brochureGridInput(std::int32_t columns, std::int32_t rows) {
     return {BrochurePageWidth, BrochurePageHeight, MarginX, MarginY, TextHeight, columns, rows};
 }
@@ -160,6 +165,8 @@ Status WritePdfBrochure(std::span<const trslide> slides, const SlidePictureLoade
                         const std::function<void(int done, int total)>& progress) {
     if (slides.empty())
         return Error{"There are no slides to put in a brochure."};
+    if (Status name = checkOutputFile(path, brochureOutputKind()); !name)
+        return name;
     const Result<PageGrid> grid = LayoutPageGrid(brochureGridInput(options.columns, options.rows));
     if (!grid)
         return grid.error();

@@ -1,6 +1,8 @@
 #include "output/pdf_document.h"
 
+#include "output/pdf_fonts.h"
 #include "output/pdf_text.h"
+#include "presentation/label_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <hpdf.h>
 #include <hpdf_image.h>
 #include <hpdf_pages.h>
+#include <map>
 #include <optional>
 #include <unistd.h>
 
@@ -38,6 +41,10 @@ struct PdfDocument::State {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
     HPDF_Font font = nullptr;
+    float fontSize = 0;
+    // Unicode fonts embedded so far, by their index in UnicodeFonts::installed().
+    std::map<std::size_t, HPDF_Font> unicodeFonts;
+    bool utfEnabled = false;
     bool failed = false;
     HPDF_STATUS error = HPDF_OK;
     HPDF_STATUS detail = HPDF_OK;
@@ -279,7 +286,7 @@ Result<std::unique_ptr<PdfDocument>> PdfDocument::create(float pageWidth, float 
     std::unique_ptr<PdfDocument> document(new PdfDocument(std::move(state)));
     HPDF_Doc doc = document->m_state->doc;
     const HPDF_Date date = toHpdf(created);
-    if (HPDF_SetCompressionMode(doc, HPDF_COMP_TEXT) != HPDF_OK ||
+    if (HPDF_SetCompressionMode(doc, HPDF_COMP_TEXT | HPDF_COMP_METADATA) != HPDF_OK ||
         HPDF_SetPageMode(doc, HPDF_PAGE_MODE_USE_OUTLINE) != HPDF_OK ||
         HPDF_SetInfoAttr(doc, HPDF_INFO_PRODUCER, producer.c_str()) != HPDF_OK ||
         HPDF_SetInfoDateAttr(doc, HPDF_INFO_CREATION_DATE, date) != HPDF_OK)
@@ -296,8 +303,106 @@ Status PdfDocument::addPage(const char* fontName, float fontSize) {
         HPDF_Page_SetHeight(s.page, m_pageHeight) != HPDF_OK)
         return failure("add a page");
     s.font = HPDF_GetFont(s.doc, fontName, "WinAnsiEncoding");
+    s.fontSize = fontSize;
     if (!s.font || HPDF_Page_SetFontAndSize(s.page, s.font, fontSize) != HPDF_OK)
         return failure("set the font");
+    return {};
+}
+
+// A piece of a label in one font, in that font's encoding.
+struct PdfDocument::Run {
+    HPDF_Font font = nullptr;
+    std::string text;
+};
+
+Result<std::vector<PdfDocument::Run>> PdfDocument::labelRuns(std::string_view utf8,
+                                                             std::string& actualText) {
+    State& s = *m_state;
+    actualText.clear();
+    if (fitsWinAnsi(utf8))
+        return std::vector<Run>{{s.font, winAnsiText(utf8)}};
+    const VisualLabel visual = visualLabel(utf8);
+    actualText = utf16HexText(visual.read);
+    if (!s.utfEnabled) {
+        if (HPDF_UseUTFEncodings(s.doc) != HPDF_OK)
+            return failure("use Unicode text").error();
+        s.utfEnabled = true;
+    }
+    const UnicodeFonts& fonts = UnicodeFonts::installed();
+    std::vector<Run> runs;
+    for (const char32_t c : visual.drawn) {
+        // The writer's UTF-8 encoder covers the Basic Multilingual Plane only.
+        const auto face = c < 0x10000 ? fonts.faceFor(c) : std::nullopt;
+        if (!face)
+            continue;
+        auto loaded = s.unicodeFonts.find(*face);
+        if (loaded == s.unicodeFonts.end()) {
+            const FontFace& file = fonts.faces()[*face];
+            // Only a font collection has faces to choose from.
+            const bool collection = std::string_view(file.file).ends_with(".ttc");
+            const char* name =
+                collection ? HPDF_LoadTTFontFromFile2(s.doc, file.file.c_str(),
+                                                      static_cast<HPDF_UINT>(file.index), HPDF_TRUE)
+                           : HPDF_LoadTTFontFromFile(s.doc, file.file.c_str(), HPDF_TRUE);
+            HPDF_Font font = name ? HPDF_GetFont(s.doc, name, "UTF-8") : nullptr;
+            if (!font)
+                return failure(("embed the font " + file.file).c_str()).error();
+            loaded = s.unicodeFonts.emplace(*face, font).first;
+        }
+        if (runs.empty() || runs.back().font != loaded->second)
+            runs.push_back({loaded->second, {}});
+        runs.back().text += utf8Of(c);
+    }
+    return runs;
+}
+
+Result<float> PdfDocument::runsWidth(const std::vector<Run>& runs) {
+    State& s = *m_state;
+    float width = 0;
+    for (const Run& run : runs) {
+        if (HPDF_Page_SetFontAndSize(s.page, run.font, s.fontSize) != HPDF_OK)
+            return failure("set the font").error();
+        width += HPDF_Page_TextWidth(s.page, run.text.c_str());
+    }
+    if (HPDF_Page_SetFontAndSize(s.page, s.font, s.fontSize) != HPDF_OK || s.failed)
+        return failure("measure a text").error();
+    return width;
+}
+
+Result<float> PdfDocument::labelWidth(std::string_view utf8) {
+    std::string actualText;
+    auto runs = labelRuns(utf8, actualText);
+    if (!runs)
+        return runs.error();
+    return runsWidth(*runs);
+}
+
+Status PdfDocument::drawLabel(std::string_view utf8, float x, float baselineY) {
+    State& s = *m_state;
+    std::string actualText;
+    auto runs = labelRuns(utf8, actualText);
+    if (!runs)
+        return runs.error();
+    if (actualText.empty())
+        return drawText(runs->front().text, x, baselineY);
+    // The text as typed goes with the drawing, so copying and search find it even where the
+    // drawing is reordered or lacks a glyph.
+    HPDF_Stream content = static_cast<HPDF_PageAttr>(s.page->attr)->stream;
+    if (HPDF_Stream_WriteStr(
+            content, ("/Span <</ActualText <" + actualText + ">>> BDC\012").c_str()) != HPDF_OK)
+        return failure("draw a text");
+    if (HPDF_Page_BeginText(s.page) != HPDF_OK ||
+        HPDF_Page_MoveTextPos(s.page, x, baselineY) != HPDF_OK)
+        return failure("draw a text");
+    for (const Run& run : *runs)
+        if (HPDF_Page_SetFontAndSize(s.page, run.font, s.fontSize) != HPDF_OK ||
+            HPDF_Page_ShowText(s.page, run.text.c_str()) != HPDF_OK)
+            return failure("draw a text");
+    if (HPDF_Page_EndText(s.page) != HPDF_OK ||
+        HPDF_Page_SetFontAndSize(s.page, s.font, s.fontSize) != HPDF_OK)
+        return failure("draw a text");
+    if (HPDF_Stream_WriteStr(content, "EMC\012") != HPDF_OK)
+        return failure("draw a text");
     return {};
 }
 

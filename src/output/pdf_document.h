@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parvello {
 
@@ -33,7 +34,7 @@ struct PdfOutline {
 
 class PdfDocument {
 public:
-    // A document with a page size, Flate-compressed page contents, an outline, the given
+    // A document with a page size, Flate-compressed page contents and fonts, an outline, the given
     // Producer and a CreationDate.
     static Result<std::unique_ptr<PdfDocument>>
     create(float pageWidth, float pageHeight, const std::string& producer, const PdfDate& created);
@@ -54,6 +55,13 @@ public:
     Result<float> textWidth(std::string_view winAnsi);
     Status drawText(std::string_view winAnsi, float x, float baselineY);
 
+    // A user's text in UTF-8, drawn with the page's standard font when Windows ANSI carries it,
+    // else with subsets of Unicode TrueType fonts embedded in the document, in the visual order
+    // of the bidirectional algorithm, and marked with the text as typed for copying and search.
+    // Characters no installed font has are left out of the drawing but not of that text.
+    Result<float> labelWidth(std::string_view utf8);
+    Status drawLabel(std::string_view utf8, float x, float baselineY);
+
     // Adds the image as an object of its own under `name` and draws it on the current page into
     // the rectangle whose bottom-left corner is (x, y).
     Status drawImage(const PdfSlideImage& image, const std::string& name, float x, float y,
@@ -68,6 +76,10 @@ public:
 private:
     explicit PdfDocument(std::unique_ptr<State> state);
     Status failure(const char* what);
+
+    struct Run;
+    Result<std::vector<Run>> labelRuns(std::string_view utf8, std::string& actualText);
+    Result<float> runsWidth(const std::vector<Run>& runs);
 
     std::unique_ptr<State> m_state;
     float m_pageWidth = 0;

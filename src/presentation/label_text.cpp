@@ -75,9 +75,13 @@ void appendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every code point of Windows-1252 lies in the Basic Multilingual Plane.
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
@@ -122,6 +126,12 @@ std::u32string codePointsOf(std::string_view utf8) {
     return out;
 }
 
+std::string utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
+
 std::optional<unsigned char> cp1252ByteOf(char32_t c) {
     return codePointToCp1252(c);
 }
@@ -133,6 +143,30 @@ std::string labelFromFile(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (const char byte : bytes)
         appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+std::string singleLineLabel(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const std::string_view rest = utf8.substr(i);
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (rest.starts_with("\r\n")) {
+            out += ' ';
+            ++i;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += ' ';
+        } else if (rest.starts_with("\xC2\x85")) {
+            out += ' ';
+            ++i;
+        } else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += utf8[i];
+        }
+    }
     return out;
 }
 

@@ -25,7 +25,15 @@ std::string labelFromFile(std::string_view bytes);
 // The code points of UTF-8 text; each byte that starts no well-formed sequence gives U+FFFD.
 std::u32string codePointsOf(std::string_view utf8);
 
+// A code point in UTF-8.
+std::string utf8Of(char32_t c);
+
 // The Windows-1252 byte of a code point, or nothing when the code page has none for it.
 std::optional<unsigned char> cp1252ByteOf(char32_t c);
+
+// The label on one line, for outputs that give each label exactly one: every line break (CR LF,
+// CR, LF, NEL, the line and paragraph separators) and every other control character becomes a
+// blank.
+std::string singleLineLabel(std::string_view utf8);
 
 } // namespace parvello

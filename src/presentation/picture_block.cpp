@@ -1,6 +1,7 @@
 #include "presentation/picture_block.h"
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/jpeg_frame_size.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -143,6 +144,41 @@ Status checkBlockSignature(ByteView head, BlockFormat format) {
         (head[1] & 0x20) != 0 || ((head[0] << 8) | head[1]) % 31 != 0)
         return Error{"it is marked compressed but its picture block is not a zlib stream"};
     return {};
+}
+
+Result<FrameSize> pictureBlockSize(ByteView block, BlockFormat format) {
+    if (Status signature = checkBlockSignature(block, format); !signature)
+        return signature.error();
+    if (format == BlockFormat::Jpeg) {
+        const auto size = jpegFrameSize(block);
+        if (!size)
+            return Error{"the JPEG picture has no frame header"};
+        return *size;
+    }
+    if (block.size() > std::numeric_limits<uInt>::max())
+        return Error{"the compressed picture is too large"};
+    std::uint8_t head[BmpHeadSize] = {};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Error{"Cannot start the decompression"};
+    stream.next_in = const_cast<Bytef*>(block.data());
+    stream.avail_in = static_cast<uInt>(block.size());
+    stream.next_out = head;
+    stream.avail_out = sizeof head;
+    int result = Z_OK;
+    while (stream.avail_out > 0 && result == Z_OK)
+        result = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = sizeof head - stream.avail_out;
+    inflateEnd(&stream);
+    if (produced < 26 || head[0] != 'B' || head[1] != 'M')
+        return Error{"the compressed block does not hold a BMP picture"};
+    if (le32(head + 14) == 12)
+        return FrameSize{le16(head + 18), le16(head + 20)};
+    const auto width = static_cast<std::int32_t>(le32(head + 18));
+    const auto height = static_cast<std::int32_t>(le32(head + 22));
+    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
+        return Error{"the BMP picture has no size"};
+    return FrameSize{width, height < 0 ? -height : height};
 }
 
 Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& scratch,

@@ -4,6 +4,7 @@
 // as one zlib stream.
 
 #include "imaging/codec.h"
+#include "imaging/codecs/jpeg_frame_size.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 
@@ -38,6 +39,11 @@ Status checkBlockSignature(ByteView head, BlockFormat format);
 // holds the inflated BMP and is reused between calls.
 Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& scratch,
                                    const DecodeOptions& options = {});
+
+// The size of the picture in a block as its own header declares it, without decoding the pixels:
+// the JPEG frame header, or the BMP info header at the start of the zlib stream. This is the size
+// decoding gives, which is what every reader goes by, whatever the slide record says.
+Result<FrameSize> pictureBlockSize(ByteView block, BlockFormat format);
 
 // zlib's default level, which presentation files use.
 inline constexpr int DefaultDeflateLevel = -1;

@@ -10,6 +10,7 @@
 //   T          N entries: 34-byte record, label length L, L label bytes
 //   end - 14   S, T, "KVTRSL"
 
+#include "imaging/output_file_check.h"
 #include "imaging/result.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation.h"
@@ -25,11 +26,16 @@ struct SaveOptions {
     std::filesystem::path playerPath;
 };
 
+// The names a presentation is saved under: any but those of pictures, PDF brochures and web
+// pages, whose files a presentation would replace.
+const OutputKind& presentationOutputKind();
+
 // Saves the presentation; a name ending in ".exe" (any case) makes a self-running one. The file
 // is replaced only when everything was written, so a failed save keeps the old one. Slides saved
 // compressed have their 24-bit pictures reduced to at most 256 colours, in the presentation as
-// well. Afterwards every record's dataOffset and dataSize are those of the new file. An empty
-// presentation writes nothing. `progress` is called after each slide, on the calling thread.
+// well. A name presentationOutputKind() refuses is refused before anything is written. Afterwards
+// every record's dataOffset and dataSize are those of the new file. An empty presentation writes
+// nothing. `progress` is called after each slide, on the calling thread.
 Status SavePresentationFile(Presentation& presentation, const std::filesystem::path& path,
                             const SaveOptions& options,
                             const std::function<void(int done, int total)>& progress = {});

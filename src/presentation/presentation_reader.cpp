@@ -254,6 +254,18 @@ Result<Picture> PresentationReader::readPicture(int slide, BlockBuffers& buffers
     return picture;
 }
 
+Result<FrameSize> PresentationReader::readPictureSize(int slide, BlockBuffers& buffers) const {
+    if (Status read = readBlock(slide, buffers.block); !read)
+        return read.error();
+    const trslide& record = m_index.slides.at(static_cast<std::size_t>(slide));
+    const BlockFormat format = record.saveAsJpeg ? BlockFormat::Jpeg : BlockFormat::CompressedBmp;
+    auto size = pictureBlockSize(buffers.block, format);
+    if (!size)
+        return damaged(slideName(static_cast<std::size_t>(slide)) +
+                       "'s picture cannot be read: " + size.error().message);
+    return size;
+}
+
 Result<Picture> PresentationReader::readPicture(int slide, const DecodeOptions& options) const {
     BlockBuffers buffers;
     return readPicture(slide, buffers, options);

@@ -5,6 +5,7 @@
 // absolute. Opening a reader reads and checks the whole table; pictures are read one at a time.
 
 #include "imaging/codec.h"
+#include "imaging/codecs/jpeg_frame_size.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 #include "presentation/slide.h"
@@ -60,6 +61,8 @@ public:
     Result<Picture> readPicture(int slide, BlockBuffers& buffers,
                                 const DecodeOptions& options = {}) const;
     Result<Picture> readPicture(int slide, const DecodeOptions& options = {}) const;
+    // The size the slide's picture has once decoded, read from its block's header.
+    Result<FrameSize> readPictureSize(int slide, BlockBuffers& buffers) const;
 
 private:
     PresentationReader() = default;

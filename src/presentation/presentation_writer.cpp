@@ -1,4 +1,5 @@
 #include "imaging/atomic_file_writer.h"
+#include "imaging/codec.h"
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "presentation/label_text.h"
@@ -90,11 +91,24 @@ Error tooLarge(const std::filesystem::path& path) {
 
 } // namespace
 
+const OutputKind& presentationOutputKind() {
+    static const OutputKind kind{
+        "a presentation", ".pvs or .exe (or any name but a picture's, .pdf or .html)",
+        [](std::string_view extension) {
+            return extension != ".pdf" && extension != ".html" && extension != ".htm" &&
+                   formatFromExtension(std::filesystem::path("x").concat(extension)) ==
+                       ImageFormat::Unknown;
+        }};
+    return kind;
+}
+
 Status SavePresentationFile(Presentation& presentation, const std::filesystem::path& path,
                             const SaveOptions& options,
                             const std::function<void(int done, int total)>& progress) {
     if (presentation.isEmpty())
         return {};
+    if (Status name = checkOutputFile(path, presentationOutputKind()); !name)
+        return name;
     const bool selfRunning = hasExeExtension(path);
     auto created =
         AtomicFileWriter::create(path, selfRunning ? FileMode::Executable : FileMode::Regular);

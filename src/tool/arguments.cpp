@@ -59,12 +59,11 @@ Result<int> parseInteger(std::string_view text, std::string_view option, long lo
     long long value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return Error{"--" + std::string(option) + " needs a whole number, not \"" +
+    // A number too large for any integer is out of the range as much as one just past it.
+    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max)
+        return Error{"--" + std::string(option) + " needs a whole number from " +
+                     std::to_string(min) + " to " + std::to_string(max) + ", not \"" +
                      std::string(text) + "\""};
-    if (value < min || value > max)
-        return Error{"--" + std::string(option) + " must be between " + std::to_string(min) +
-                     " and " + std::to_string(max)};
     return static_cast<int>(value);
 }
 

@@ -33,7 +33,7 @@ private:
     std::vector<std::string> m_positionals;
 };
 
-// A whole decimal number within [min, max]; the error names the option.
+// A whole decimal number within [min, max]; the error names the option and the range.
 Result<int> parseInteger(std::string_view text, std::string_view option, long long min,
                          long long max);
 

@@ -1,6 +1,7 @@
 // parvello-tool extract: every slide's picture as a PNG file.
 
 #include "imaging/codec.h"
+#include "imaging/output_file_check.h"
 #include "presentation/ordered_work.h"
 #include "presentation/presentation_reader.h"
 #include "tool/arguments.h"
@@ -34,6 +35,14 @@ int runExtract(std::span<const std::string> argList, const Context& context) {
     auto reader = PresentationReader::open(file);
     if (!reader)
         return context.fail(withFileName(file, reader.error().message));
+    // A slide's name may already be taken by a link to the presentation itself, or to a file of
+    // another kind; both are refused before any picture is read.
+    static constexpr std::string_view png[] = {".png"};
+    const OutputKind slidePicture = outputKindOf("a slide picture", png);
+    const std::filesystem::path inputs[] = {file};
+    for (int slide = 0; slide < reader->index().count; ++slide)
+        if (Status name = checkOutputFile(slideFile(folder, slide), slidePicture, inputs); !name)
+            return context.fail("extract: " + name.error().message);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
@@ -41,16 +50,17 @@ int runExtract(std::span<const std::string> argList, const Context& context) {
 
     // Decoding and PNG encoding run on the workers; the files are written in slide order.
     std::vector<BlockBuffers> buffers(DefaultSlideWorkers);
-    EncodeOptions png;
-    png.pngPalette = true; // lossless, and compressed slides have at most 256 colours
+    EncodeOptions palette;
+    palette.pngPalette = true; // lossless, and compressed slides have at most 256 colours
     Status status;
+    bool writeFailed = false;
     runInOrder<Bytes>(
         reader->index().count, DefaultSlideWorkers,
         [&](int worker, int slide) -> Result<Bytes> {
             auto picture = reader->readPicture(slide, buffers[static_cast<std::size_t>(worker)]);
             if (!picture)
                 return picture.error();
-            return encodePicture(*picture, ImageFormat::Png, png);
+            return encodePicture(*picture, ImageFormat::Png, palette);
         },
         [&](int slide, Result<Bytes>&& encoded) {
             if (!encoded) {
@@ -58,10 +68,13 @@ int runExtract(std::span<const std::string> argList, const Context& context) {
                 return false;
             }
             status = writeFileAtomically(slideFile(folder, slide), *encoded);
+            writeFailed = !status.ok();
             return status.ok();
         });
+    // A write failure names the picture file; a read failure names the presentation.
     if (!status)
-        return context.fail(withFileName(file, status.error().message));
+        return context.fail(writeFailed ? status.error().message
+                                        : withFileName(file, status.error().message));
     return ExitSuccess;
 }
 

@@ -1,17 +1,15 @@
 // parvello-tool make: pictures to a presentation, as the designer adds files and saves.
 
+#include "imaging/output_file_check.h"
 #include "playback/web/web_show.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 #include <ostream>
-#include <system_error>
 
 namespace parvello::tool {
 
@@ -54,23 +52,10 @@ Result<AddSlideSettings> settingsFrom(const Arguments& args) {
 }
 
 // The kinds of file make writes, told by the name's extension in any case.
-bool isWritableOutput(const std::filesystem::path& output) {
-    std::string ext = output.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".pvs" || ext == ".exe" || isWebShowName(output);
-}
-
-// Forgetting the output name makes the first picture the output; writing there would destroy
-// it. Another name, a hard link or a symbolic link to the same file is the same file.
-bool isOneOf(const std::filesystem::path& output,
-             const std::vector<std::filesystem::path>& pictures) {
-    for (const std::filesystem::path& picture : pictures) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(output, picture, ec) && !ec)
-            return true;
-    }
-    return false;
+const OutputKind& makeOutputKind() {
+    static constexpr std::string_view names[] = {".pvs", ".exe", ".html", ".htm"};
+    static const OutputKind kind = outputKindOf("a show", names);
+    return kind;
 }
 
 } // namespace
@@ -88,13 +73,10 @@ int runMake(std::span<const std::string> argList, const Context& context) {
 
     const std::filesystem::path output = positionals.front();
     const std::vector<std::filesystem::path> pictures(positionals.begin() + 1, positionals.end());
-    if (!isWritableOutput(output))
-        return context.fail("make: " + output.string() +
-                            " is not a name to write a show to; the output must end in .pvs, "
-                            ".exe or .html");
-    if (isOneOf(output, pictures))
-        return context.fail("make: " + output.string() +
-                            " is also one of the pictures; it would be overwritten");
+    // Forgetting the output name makes the first picture the output: refused before anything
+    // is read.
+    if (Status name = checkOutputFile(output, makeOutputKind(), pictures); !name)
+        return context.fail("make: " + name.error().message);
     Presentation presentation;
     const AddFilesReport report = AddSlidesFromFiles(presentation, pictures, *settings);
     for (const SkippedFile& skipped : report.skipped)

@@ -1,5 +1,6 @@
 // parvello-tool pdf: a presentation's PDF brochure, as the designer saves one.
 
+#include "imaging/output_file_check.h"
 #include "output/pdf_brochure.h"
 #include "presentation/ordered_work.h"
 #include "presentation/presentation_reader.h"
@@ -47,29 +48,36 @@ int runPdf(std::span<const std::string> argList, const Context& context) {
         return context.fail("pdf: " + options.error().message);
     const std::string& file = args->positionals()[0];
     const std::filesystem::path out = args->positionals()[1];
+    const std::filesystem::path inputs[] = {file};
+    if (Status name = checkOutputFile(out, brochureOutputKind(), inputs); !name)
+        return context.fail("pdf: " + name.error().message);
+    if (auto grid = LayoutPageGrid(brochureGridInput(options->columns, options->rows)); !grid)
+        return context.fail("pdf: " + grid.error().message);
 
     auto reader = PresentationReader::open(file);
     if (!reader)
         return context.fail(withFileName(file, reader.error().message));
-    const std::vector<trslide>& slides = reader->index().slides;
+    // Every reader goes by the size of the decoded picture, not by the one the record states,
+    // so the grid is laid out from the sizes the pictures' headers declare.
+    std::vector<trslide> slides = reader->index().slides;
     std::vector<BlockBuffers> buffers(DefaultSlideWorkers);
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        const auto size = reader->readPictureSize(static_cast<int>(i), buffers.front());
+        if (!size)
+            return context.fail(withFileName(file, size.error().message));
+        slides[i].width = size->width;
+        slides[i].height = size->height;
+    }
     const SlidePictureLoader load = [&](int worker, int index) -> Result<Picture> {
         auto picture = reader->readPicture(index, buffers[static_cast<std::size_t>(worker)]);
         if (!picture)
-            return picture.error();
-        // The grid is laid out from the records before any picture is read, so a record that
-        // does not describe its picture would misplace it.
-        const trslide& record = slides[static_cast<std::size_t>(index)];
-        if (picture->width() != record.width || picture->height() != record.height)
-            return Error{"the slide record says " + std::to_string(record.width) + " x " +
-                         std::to_string(record.height) + " but the picture is " +
-                         std::to_string(picture->width()) + " x " +
-                         std::to_string(picture->height())};
+            return Error{withFileName(file, picture.error().message)};
         return picture;
     };
+    // Failures while reading name the presentation; failures while writing name the PDF file.
     const Status written = WritePdfBrochure(slides, load, out, *options);
     if (!written)
-        return context.fail(withFileName(file, written.error().message));
+        return context.fail(written.error().message);
     return ExitSuccess;
 }
 

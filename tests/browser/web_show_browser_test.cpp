@@ -4,10 +4,13 @@
 #include "headless_browser.h"
 #include "imaging/codec.h"
 #include "playback/web/web_show.h"
+#include "support/hostile_labels.h"
 #include "support/solid_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -124,6 +127,53 @@ TEST_F(WebShowInBrowser, ShowsTheFirstSlideAndMovesWithTheKeys) {
     EXPECT_EQ(browser.evaluate("document.body.dataset.playing"), "\"true\"");
     browser.press("x", 88);
     EXPECT_EQ(browser.evaluate("document.body.dataset.playing"), "\"false\"") << "X quits the show";
+}
+
+// Text as encodeURIComponent gives it, to compare what the page shows with what was typed.
+std::string uriComponent(const std::string& text) {
+    static const std::string kept = "-_.!~*'()";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 0x80) {
+            out += c;
+        } else if (kept.find(c) != std::string::npos) {
+            out += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+TEST_F(WebShowInBrowser, EveryLabelShowsAsTypedOnOneLine) {
+    const auto& labels = test::hostileLabels();
+    Presentation presentation;
+    for (const test::HostileLabel& label : labels) {
+        trslide record;
+        record.label = label.text;
+        ASSERT_TRUE(
+            presentation.append(record, test::solidPicture(64, 48, Red), test::solidPicture(8, 6, Red))
+                .ok());
+    }
+    const auto show = dir / "labels.html";
+    ASSERT_TRUE(WriteWebShow(presentation, show, WebShowOptions{Background, 20}).ok());
+
+    test::TempDir profile;
+    test::HeadlessBrowser browser(chromium, profile.path(), 640, 480);
+    ASSERT_TRUE(browser.open("file://" + show.string()));
+    for (const test::HostileLabel& label : labels) {
+        SCOPED_TRACE(label.name);
+        EXPECT_EQ(browser.evaluate(
+                      "encodeURIComponent(document.getElementById('pnllabel').innerText)"),
+                  "\"" + uriComponent(label.oneLine) + "\"");
+        EXPECT_EQ(browser.evaluate("document.querySelectorAll('#pnllabel *').length"), "0");
+        EXPECT_EQ(browser.evaluate("document.images.length"), std::to_string(labels.size()))
+            << "a label's markup became a picture";
+        browser.press("ArrowRight", 39);
+    }
 }
 
 TEST_F(WebShowInBrowser, EachSlideKeepsItsOwnDuration) {

@@ -4,6 +4,7 @@
 #include "output/printer/contact_sheet_printer.h"
 #include "output/printer/picture_printer.h"
 #include "output/printing/contact_sheet_layout.h"
+#include "support/hostile_labels.h"
 #include "support/pdf_check.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +88,22 @@ TEST_F(PrintingPdfTest, FiveSlidesOnTwoByTwoSheets) {
                 << "white beside slide " << i;
         }
     }
+}
+
+TEST_F(PrintingPdfTest, EveryLabelPrintsAsTyped) {
+    std::vector<ContactSheetSlide> slides;
+    for (const HostileLabel& label : hostileLabels())
+        slides.push_back({label.text, 160, 120});
+    const Status printed = printContactSheets(
+        printer, slides, {2, 2, SlideScaling::FitToCell},
+        {[&](int i) -> Result<Picture> { return solidPicture(160, 120, SlideColours[i % 5]); },
+         {}});
+    ASSERT_TRUE(printed.ok()) << printed.error().message;
+    const std::string text = readableText(pdfText(pdf));
+    for (const HostileLabel& label : hostileLabels())
+        EXPECT_NE(text.find(visibleStart(label.oneLine)), std::string::npos)
+            << label.name << " in\n"
+            << text;
 }
 
 TEST_F(PrintingPdfTest, ProportionalKeepsSlidesRelativeSizes) {

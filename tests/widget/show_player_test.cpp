@@ -7,6 +7,7 @@
 #include "designer_fixture.h"
 #include "playback/show/show_player.h"
 #include "playback/show/slide_screen.h"
+#include "support/hostile_labels.h"
 
 #include <QAction>
 #include <QFrame>
@@ -116,6 +117,33 @@ TEST_F(ShowPlayerTest, EveryControlHasItsHintAndTheLabelPanelFillsTheBar) {
     EXPECT_EQ(panel->width(), bar->width() - 313 - 5);
     bar->resize(1000, bar->height());
     EXPECT_EQ(panel->width(), 682);
+}
+
+// The panel must look exactly like a label that shows the text as it is: markup drawn bold or
+// large, a picture loaded from a local file or text lost to a tag all look different.
+TEST_F(ShowPlayerTest, EveryLabelShowsAsTyped) {
+    const auto& labels = hostileLabels();
+    addSlides(static_cast<int>(labels.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        model().editSlide(static_cast<int>(i),
+                          [&](trslide& slide) { slide.label = labels[i].text; });
+    play();
+    auto* panel = part<QLabel>("pnllabel");
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].name);
+        ASSERT_EQ(current(), static_cast<int>(i));
+        EXPECT_EQ(label().toStdString(), labels[i].oneLine);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(panel->font());
+        plain.setFrameShape(panel->frameShape());
+        plain.setFrameShadow(panel->frameShadow());
+        plain.setAlignment(panel->alignment());
+        plain.setText(QString::fromStdString(labels[i].oneLine));
+        plain.resize(panel->size());
+        EXPECT_EQ(panel->grab().toImage(), plain.grab().toImage()) << "drawn unlike plain text";
+        key(Qt::Key_Right);
+    }
 }
 
 TEST_F(ShowPlayerTest, ButtonsMoveThroughTheSlides) {

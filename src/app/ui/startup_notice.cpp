@@ -2,6 +2,7 @@
 
 #include "settings/designer_settings.h"
 #include "ui/icons.h"
+#include "ui/plain_message.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -68,8 +69,8 @@ QStringList StartupNotice::lines() {
 void StartupNotice::hideEvent(QHideEvent* event) {
     const Status written = writeShowStartupNotice(m_settings, !m_dontShowAgain->isChecked());
     if (!written)
-        QMessageBox::critical(this, QStringLiteral("Parvello"),
-                              QString::fromStdString(written.error().message));
+        plainMessage(this, QMessageBox::Critical, QStringLiteral("Parvello"),
+                     QString::fromStdString(written.error().message));
     QDialog::hideEvent(event);
 }
 

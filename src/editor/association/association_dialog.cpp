@@ -3,6 +3,7 @@
 #include "platform/freedesktop/association_plan.h"
 #include "platform/freedesktop/freedesktop_associations.h"
 #include "platform/freedesktop/picture_types.h"
+#include "ui/plain_message.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ constexpr int ClientHeight = 384;
 constexpr int LabelFontPixels = 17;
 
 void showErrorBox(QWidget* parent, const QString& message) {
-    QMessageBox::warning(parent, QStringLiteral("Parvello Assotiation"), message);
+    plainMessage(parent, QMessageBox::Warning, QStringLiteral("Parvello Assotiation"), message);
 }
 
 } // namespace

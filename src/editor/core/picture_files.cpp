@@ -89,12 +89,24 @@ ImageFormat saveFormatFor(const std::filesystem::path& path) {
     return canWrite(format) ? format : ImageFormat::Unknown;
 }
 
+const OutputKind& editorOutputKind() {
+    static const OutputKind kind{
+        "a picture", ".jpg, .gif, .tif, .pcx, .png, .bmp, .tga or .pbm/.pgm/.ppm",
+        [](std::string_view extension) {
+            return saveFormatFor(std::filesystem::path("x").concat(extension)) !=
+                   ImageFormat::Unknown;
+        }};
+    return kind;
+}
+
 Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture) {
     const ImageFormat format = saveFormatFor(path);
     if (format == ImageFormat::Unknown)
         return Error{"Cannot save " + named(path) +
                      ": Parvello writes .jpg, .gif, .tif, .pcx, .png, .bmp, .tga and "
                      ".pbm/.pgm/.ppm files."};
+    if (Status name = checkOutputFile(path, editorOutputKind()); !name)
+        return Error{"Cannot save " + name.error().message};
     EncodeOptions options;
     options.jpegQuality = 80;
     auto bytes = encodePicture(picture, format, options);

@@ -4,6 +4,7 @@
 // extension the way the open and save dialogs list them.
 
 #include "imaging/codec.h"
+#include "imaging/output_file_check.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 
@@ -27,8 +28,12 @@ Result<Picture> readEditorPicture(const std::filesystem::path& path);
 // The format a name's extension saves to, or Unknown when the editor cannot write it.
 ImageFormat saveFormatFor(const std::filesystem::path& path);
 
+// The names the editor saves to: those of the formats it writes. A symbolic link must lead to
+// such a name too, so that saving never turns a presentation or a document into a picture.
+const OutputKind& editorOutputKind();
+
 // Writes the picture by its extension through a temporary file, so a failed save keeps the old
-// file; an extension without a writer fails with a message.
+// file; an extension without a writer, or a link to another kind of file, fails with a message.
 Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture);
 
 } // namespace parvello

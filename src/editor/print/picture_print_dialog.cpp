@@ -4,6 +4,7 @@
 #include "output/printer/picture_printer.h"
 #include "output/printing/read_number.h"
 #include "settings/ini_file.h"
+#include "ui/plain_message.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -227,7 +228,7 @@ void PicturePrintDialog::accept() {
         if (m_error)
             m_error(message);
         else
-            QMessageBox::critical(this, windowTitle(), message);
+            plainMessage(this, QMessageBox::Critical, windowTitle(), message);
         return;
     }
     QDialog::accept();

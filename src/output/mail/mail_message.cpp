@@ -1,6 +1,7 @@
 #include "output/mail/mail_message.h"
 
 #include "imaging/ops/colour_reduction.h"
+#include "presentation/label_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,7 @@ Result<Bytes> attachmentBytes(Picture picture, bool saveAsJpeg) {
 std::string mailBody(const std::vector<std::string>& labels) {
     std::string body = "Attached images:\r\n";
     for (const std::string& label : labels)
-        body += label + "\r\n";
+        body += singleLineLabel(label) + "\r\n";
     return body;
 }
 

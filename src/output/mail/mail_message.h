@@ -31,8 +31,8 @@ std::filesystem::path freeAttachmentPath(const std::filesystem::path& folder,
 // picture, or 1-bit grey for black and white).
 Result<Bytes> attachmentBytes(Picture picture, bool saveAsJpeg);
 
-// "Attached images:" and one line per attachment with its slide's label, each line ended by
-// CR LF as mail bodies are.
+// "Attached images:" and one line per attachment with its slide's label (line breaks in a label
+// as blanks, so the lines match the attachments), each line ended by CR LF as mail bodies are.
 std::string mailBody(const std::vector<std::string>& labels);
 
 } // namespace parvello

@@ -2,6 +2,7 @@
 
 #include "output/printer/printer_job.h"
 #include "output/printing/contact_sheet_layout.h"
+#include "presentation/label_text.h"
 #include "ui/picture_image.h"
 
 #include <QFont>
@@ -95,7 +96,8 @@ Status printContactSheets(QPrinter& printer, const std::vector<ContactSheetSlide
             return picture.error();
         painter.drawImage(QRect(rect->Left, rect->Top, rect->width(), rect->height()),
                           toQImage(*picture));
-        const QString label = QString::fromStdString(slide.label);
+        // One line under the cell: line breaks in the label print as blanks.
+        const QString label = QString::fromStdString(singleLineLabel(slide.label));
         drawText(painter, labelOrigin(*grid, place.cell, fontMetrics.horizontalAdvance(label)),
                  label);
     }

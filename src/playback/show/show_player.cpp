@@ -3,6 +3,7 @@
 #include "playback/show/show_icons.h"
 #include "playback/show/show_keys.h"
 #include "playback/show/slide_screen.h"
+#include "presentation/label_text.h"
 #include "presentation/presentation.h"
 
 #include <QButtonGroup>
@@ -103,6 +104,9 @@ void ShowPlayer::buildToolBar() {
     pnllabel->setFrameShape(QFrame::Panel);
     pnllabel->setFrameShadow(QFrame::Raised);
     pnllabel->setAlignment(Qt::AlignCenter);
+    // A label is the user's text, shown as typed: never read as markup, which could load local
+    // files or hide the text.
+    pnllabel->setTextFormat(Qt::PlainText);
     pnllabel->setFont(pixelFont(font(), 13, true));
     pnllabel->setGeometry(x, ButtonTop, 0, ButtonHeight);
     ToolBar1->installEventFilter(this);
@@ -226,8 +230,10 @@ void ShowPlayer::present(int index) {
     m_ahead.index = -1;
     m_presented = index;
     const bool known = index < m_presentation->count();
-    pnllabel->setText(known ? QString::fromStdString(m_presentation->slide(index).label)
-                            : QString());
+    // The panel has one line; line breaks in the label show as blanks.
+    pnllabel->setText(
+        known ? QString::fromStdString(singleLineLabel(m_presentation->slide(index).label))
+              : QString());
     env->paintChange();
     emit slidePresented(index);
     // The next slide is read once this one is on the screen.

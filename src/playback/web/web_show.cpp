@@ -42,10 +42,14 @@ Result<std::string> pictureUri(const Picture& picture, bool jpeg) {
 } // namespace
 
 bool isWebShowName(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = lowerExtension(path);
     return ext == ".html" || ext == ".htm";
+}
+
+const OutputKind& webShowOutputKind() {
+    static constexpr std::string_view names[] = {".html", ".htm"};
+    static const OutputKind kind = outputKindOf("a web slide show", names);
+    return kind;
 }
 
 Status WriteWebShow(const Presentation& presentation, const std::filesystem::path& path,
@@ -53,6 +57,8 @@ Status WriteWebShow(const Presentation& presentation, const std::filesystem::pat
                     const std::function<void(int done, int total)>& progress) {
     if (presentation.isEmpty())
         return {};
+    if (Status name = checkOutputFile(path, webShowOutputKind()); !name)
+        return name;
     auto created = AtomicFileWriter::create(path);
     if (!created)
         return created.error();

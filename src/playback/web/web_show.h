@@ -5,6 +5,7 @@
 // script is inside as well, and the page's security policy forbids fetching anything, so the
 // file works offline and reaches nothing outside itself.
 
+#include "imaging/output_file_check.h"
 #include "imaging/picture.h"
 #include "imaging/result.h"
 #include "presentation/presentation.h"
@@ -29,5 +30,8 @@ Status WriteWebShow(const Presentation& presentation, const std::filesystem::pat
 
 // Whether a file name asks for a web show: it ends in ".html" or ".htm" (any case).
 bool isWebShowName(const std::filesystem::path& path);
+
+// The names a web show is written to; WriteWebShow refuses any other before writing.
+const OutputKind& webShowOutputKind();
 
 } // namespace parvello

@@ -1,4 +1,5 @@
 #include "output/mail/mail_message.h"
+#include "support/hostile_labels.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -31,6 +32,17 @@ TEST(MailMessage, NamesCarryMonthDayTimeAndNumber) {
 
 TEST(MailMessage, BodyListsTheLabelsOnLinesOfTheirOwn) {
     EXPECT_EQ(mailBody({"third", "", "first"}), "Attached images:\r\nthird\r\n\r\nfirst\r\n");
+}
+
+TEST(MailMessage, EveryLabelTakesExactlyOneLineAsTyped) {
+    std::vector<std::string> labels;
+    std::string expected = "Attached images:\r\n";
+    for (const test::HostileLabel& label : test::hostileLabels()) {
+        labels.push_back(label.text);
+        expected += label.oneLine + "\r\n";
+    }
+    EXPECT_EQ(mailBody(labels), expected);
+    EXPECT_EQ(mailBody({"a\r\nb", "c\rd\u2028e\tf"}), "Attached images:\r\na b\r\nc d e f\r\n");
 }
 
 TEST(MailMessage, AFileStillThereIsNeverOverwritten) {

@@ -1,5 +1,7 @@
 #include "output/pdf_brochure.h"
 #include "pdf_check.h"
+#include "support/hostile_labels.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "unit/presentation/test_pictures.h"
 
@@ -11,6 +13,7 @@ namespace parvello {
 namespace {
 
 using test::PdfCheck;
+using test::runProgram;
 
 struct SlideSpec {
     Picture picture;
@@ -236,16 +239,34 @@ TEST_F(PdfBrochure, ExtremeSlideSizesPlaceInTheirCells) {
     EXPECT_EQ(check.images(check.pages()[1])[0].second["/Width"].toInt(), 16000);
 }
 
-TEST_F(PdfBrochure, LabelsOutsideTheFontsEncodingKeepTheDocumentWhole) {
-    const std::string label = "\xE6\x97\xA5\xE6\x9C\xAC caf\xC3\xA9 \xF0\x9F\x98\x80";
-    Presentation show = makeShow({{test::fewColours(40, 30), label, false}});
+TEST_F(PdfBrochure, EveryLabelReadsAsTyped) {
+    std::vector<SlideSpec> specs;
+    for (const test::HostileLabel& label : test::hostileLabels())
+        specs.push_back({test::fewColours(40, 30), label.text, false});
+    Presentation show = makeShow(std::move(specs));
     ASSERT_TRUE(write(show).ok());
     const PdfCheck check(pdf);
     ASSERT_TRUE(check.checksClean());
-    // The bookmark keeps every character; the page shows what the standard font can.
-    const QJsonObject slide = check.outlines()[0]["kids"][0]["kids"][0].toObject();
-    EXPECT_EQ(slide["title"].toString(), QString::fromUtf8(label.c_str()));
-    EXPECT_NE(check.contents().find("(?? caf\xE9 ?) Tj"), std::string::npos);
+    const std::string text = test::readableText(check.text());
+    for (const test::HostileLabel& label : test::hostileLabels()) {
+        EXPECT_NE(text.find(test::visibleStart(label.oneLine)), std::string::npos)
+            << label.name << " in\n"
+            << text;
+    }
+    EXPECT_EQ(text.find('?'), std::string::npos) << "a character became a question mark";
+    // Labels the standard font writes keep it; the others embed parts of Unicode fonts.
+    const std::string fonts = runProgram({"pdffonts", pdf.string()}).out;
+    EXPECT_NE(fonts.find("Helvetica-BoldOblique"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
+}
+
+TEST_F(PdfBrochure, ALabelTheStandardFontWritesEmbedsNoFont) {
+    Presentation show = makeShow({{test::fewColours(40, 30), "Caf\xC3\xA9 \xC3\xBC 5", false}});
+    ASSERT_TRUE(write(show).ok());
+    const PdfCheck check(pdf);
+    EXPECT_NE(check.contents().find("(Caf\xE9 \xFC 5) Tj"), std::string::npos);
+    const std::string fonts = runProgram({"pdffonts", pdf.string()}).out;
+    EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
 }
 
 TEST_F(PdfBrochure, ProportionalScalesEverySlideByTheLargest) {

@@ -90,5 +90,43 @@ TEST_F(ToolPdf, BadInputFailsWithAMessageAndNoFile) {
     }
 }
 
+TEST_F(ToolPdf, MessagesGiveRangesAndNameTheFileTheyAreAbout) {
+    std::filesystem::create_directories(dir / "taken" / "slide-001.png");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {{"pdf", presentation.string(), out.string(), "--columns", "0"},
+         "--columns needs a whole number from 1 to 100, not \"0\"",
+         ""},
+        {{"pdf", presentation.string(), out.string(), "--rows", "99999999999999999999"},
+         "--rows needs a whole number from 1 to 100",
+         "needs a whole number, not"},
+        {{"pdf", presentation.string(), out.string(), "--rows", "30"},
+         "1 column and 30 rows",
+         "1 columns"},
+        {{"make", (dir / "x.pvs").string(), "--max-width", "2001", presentation.string()},
+         "--max-width needs a whole number from 1 to 2000",
+         ""},
+        // Failures to write name the output alone, not the presentation read.
+        {{"pdf", presentation.string(), (dir / "no" / "folder.pdf").string()},
+         "parvello-tool: Cannot create file",
+         "show.pvs"},
+        {{"extract", presentation.string(), (dir / "taken").string()},
+         "parvello-tool: Cannot create file",
+         "show.pvs"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), PARVELLO_TOOL);
+        const test::ProgramRun run = runProgram(args);
+        EXPECT_EQ(run.exitCode, 1) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        if (*c.never)
+            EXPECT_EQ(run.err.find(c.never), std::string::npos) << run.err;
+    }
+}
+
 } // namespace
 } // namespace parvello

@@ -4,7 +4,9 @@
 #include "damaged_files.h"
 #include "playback/standalone/frame_prefetcher.h"
 #include "playback/standalone/player_session.h"
+#include "presentation/presentation_file.h"
 #include "presentation/presentation_layout.h"
+#include "support/hostile_labels.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 
@@ -99,6 +101,39 @@ TEST_F(PlayerFiles, PlaysWhatTheToolMakes) {
                 }
             EXPECT_LE(total / (source.width() * source.height()), 32) << "slide " << slide + 1;
         }
+    }
+}
+
+// The player shows no labels: whatever they hold, a show plays as it would without them.
+TEST_F(PlayerFiles, AnyLabelsPlayLikeNone) {
+    const auto& labels = test::hostileLabels();
+    Presentation labelled;
+    Presentation unlabelled;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        trslide record;
+        record.duration = static_cast<std::int32_t>(10 * (i + 1));
+        record.saveAsJpeg = i % 2;
+        const Picture picture = fewColours(20 + static_cast<int>(i), 10);
+        ASSERT_TRUE(unlabelled.append(record, picture, Picture(2, 2)).ok());
+        record.label = labels[i].text;
+        ASSERT_TRUE(labelled.append(record, picture, Picture(2, 2)).ok());
+    }
+    ASSERT_TRUE(SavePresentationFile(labelled, dir / "labelled.pvs", {}).ok());
+    ASSERT_TRUE(SavePresentationFile(unlabelled, dir / "unlabelled.pvs", {}).ok());
+    const PlayerSession withLabels = openOrFail(dir / "labelled.pvs");
+    const PlayerSession without = openOrFail(dir / "unlabelled.pvs");
+    ASSERT_EQ(withLabels.count(), static_cast<int>(labels.size()));
+    EXPECT_EQ(withLabels.durations(), without.durations());
+    BlockBuffers buffers;
+    for (int slide = 0; slide < without.count(); ++slide) {
+        SCOPED_TRACE(labels[static_cast<std::size_t>(slide)].name);
+        SlideFrame shown;
+        SlideFrame expected;
+        withLabels.decode(slide, buffers, shown);
+        without.decode(slide, buffers, expected);
+        ASSERT_TRUE(shown.shown()) << shown.problem;
+        EXPECT_EQ(shown.width, expected.width);
+        EXPECT_EQ(shown.pixels, expected.pixels);
     }
 }
 

@@ -189,6 +189,34 @@ inline std::vector<DamagedFile> makeDamagedFiles() {
     return files;
 }
 
+// Sound files whose records or header state sizes their pictures do not have. Every reader takes
+// the size of the decoded picture, so these open everywhere: the pictures are 40 x 30 and 30 x 20.
+struct MisleadingFile {
+    std::string name;
+    Bytes bytes;
+};
+
+inline std::vector<MisleadingFile> misleadingFiles() {
+    auto withRecords = [](std::string name, int width, int height) {
+        std::vector<RawSlide> slides = validSlides();
+        for (RawSlide& slide : slides) {
+            slide.record.width = width;
+            slide.record.height = height;
+        }
+        return MisleadingFile{std::move(name), composePresentation(std::move(slides))};
+    };
+    std::vector<MisleadingFile> files = {withRecords("records-say-10-by-10", 10, 10),
+                                         withRecords("records-say-0-by-0", 0, 0),
+                                         withRecords("records-say-negative", -640, -480),
+                                         withRecords("records-say-huge", 30000, 20000)};
+    Bytes maxima = composePresentation(validSlides());
+    const std::size_t start = positionsOf(maxima).start;
+    putLe32At(maxima, start + 4, 1);
+    putLe32At(maxima, start + 8, 1);
+    files.push_back({"header-says-1-by-1", std::move(maxima)});
+    return files;
+}
+
 inline const std::vector<DamagedFile>& damagedFiles() {
     static const std::vector<DamagedFile> files = makeDamagedFiles();
     return files;
