@@ -1,6 +1,7 @@
 #include "designer/slide_list_model.h"
 
 #include "ui/picture_image.h"
+#include "ui/plain_message.h"
 
 #include <utility>
 
@@ -22,7 +23,9 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const {
         // Made on demand: keeping a second copy of every thumbnail would double their memory.
         return toQImage(m_presentation.thumbnail(index.row()));
     case Qt::ToolTipRole:
-        return record.label.empty() ? QVariant() : QString::fromStdString(record.label);
+        // Tool tips are taken for markup when they look like it; a label is shown as typed.
+        return record.label.empty() ? QVariant()
+                                    : plainToolTip(QString::fromStdString(record.label));
     case Qt::AccessibleTextRole: {
         QString text = tr("Slide %1 of %2").arg(index.row() + 1).arg(m_rows);
         if (!record.label.empty())

@@ -106,7 +106,7 @@ struct Writer {
     const char* name;
     const char* input; // the file it reads: "shot.png" or "show.pvs"
     const char* extension;
-    std::function<bool(OutputRefusal&, const fs::path& out, std::string& message)> write;
+    std::function<bool(const fs::path& out, std::string& message)> write;
 };
 
 struct Case {
@@ -120,40 +120,32 @@ TEST_F(OutputRefusal, EveryWriterRefusesToDestroyWhatItReadsOrAFileOfAnotherKind
     const std::string show = (dir / "show.pvs").string();
     const std::vector<Writer> writers = {
         {"tool make", "shot.png", ".pvs",
-         [&](OutputRefusal&, const fs::path& out, std::string& message) {
+         [&](const fs::path& out, std::string& message) {
              return tool({"make", out.string(), shot}, message);
          }},
         {"tool web", "shot.png", ".html",
-         [&](OutputRefusal&, const fs::path& out, std::string& message) {
+         [&](const fs::path& out, std::string& message) {
              return tool({"make", out.string(), shot}, message);
          }},
         {"tool pdf", "show.pvs", ".pdf",
-         [&](OutputRefusal&, const fs::path& out, std::string& message) {
+         [&](const fs::path& out, std::string& message) {
              return tool({"pdf", show, out.string()}, message);
          }},
         // extract writes slide-001.png into the folder it is given; a link of that name is its
         // output.
         {"tool extract", "show.pvs", ".png",
-         [&](OutputRefusal&, const fs::path& out, std::string& message) {
+         [&](const fs::path& out, std::string& message) {
              const bool folder = out.filename() != "slide-001.png";
              return tool({"extract", show, (folder ? out : out.parent_path()).string()}, message);
          }},
         {"designer save", "show.pvs", ".pvs",
-         [](OutputRefusal& t, const fs::path& out, std::string& message) {
-             return t.designerSave(out, message);
-         }},
+         [this](const fs::path& out, std::string& message) { return designerSave(out, message); }},
         {"designer PDF", "show.pvs", ".pdf",
-         [](OutputRefusal& t, const fs::path& out, std::string& message) {
-             return t.designerSave(out, message);
-         }},
+         [this](const fs::path& out, std::string& message) { return designerSave(out, message); }},
         {"designer web show", "show.pvs", ".html",
-         [](OutputRefusal& t, const fs::path& out, std::string& message) {
-             return t.designerSave(out, message);
-         }},
+         [this](const fs::path& out, std::string& message) { return designerSave(out, message); }},
         {"editor save", "shot.png", ".png",
-         [](OutputRefusal& t, const fs::path& out, std::string& message) {
-             return t.editorSave(out, message);
-         }},
+         [this](const fs::path& out, std::string& message) { return editorSave(out, message); }},
     };
     using enum Outcome;
     const Case cases[] = {
@@ -216,7 +208,7 @@ TEST_F(OutputRefusal, EveryWriterRefusesToDestroyWhatItReadsOrAFileOfAnotherKind
         }
         const auto before = snapshot();
         std::string message;
-        const bool wrote = writer->write(*this, given, message);
+        const bool wrote = writer->write(given, message);
         const auto after = snapshot();
         if (c.expected == Refused) {
             EXPECT_FALSE(wrote) << "it wrote";

@@ -133,15 +133,15 @@ TEST_F(ShowPlayerTest, EveryLabelShowsAsTyped) {
         SCOPED_TRACE(labels[i].name);
         ASSERT_EQ(current(), static_cast<int>(i));
         EXPECT_EQ(label().toStdString(), labels[i].oneLine);
-        QLabel plain;
-        plain.setTextFormat(Qt::PlainText);
-        plain.setFont(panel->font());
-        plain.setFrameShape(panel->frameShape());
-        plain.setFrameShadow(panel->frameShadow());
-        plain.setAlignment(panel->alignment());
-        plain.setText(QString::fromStdString(labels[i].oneLine));
-        plain.resize(panel->size());
-        EXPECT_EQ(panel->grab().toImage(), plain.grab().toImage()) << "drawn unlike plain text";
+        // The same panel with the label set as plain text by hand: any difference is markup.
+        const QImage shown = panel->grab().toImage();
+        const Qt::TextFormat format = panel->textFormat();
+        const QString text = panel->text();
+        panel->setTextFormat(Qt::PlainText);
+        panel->setText(QString::fromStdString(labels[i].oneLine));
+        EXPECT_EQ(shown, panel->grab().toImage()) << "drawn unlike plain text";
+        panel->setTextFormat(format);
+        panel->setText(text);
         key(Qt::Key_Right);
     }
 }

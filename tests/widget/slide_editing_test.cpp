@@ -2,6 +2,7 @@
 #include "designer/slide_page.h"
 #include "designer/thumbnail_delegate.h"
 #include "designer_fixture.h"
+#include "support/hostile_labels.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 
 namespace parvello::test {
 namespace {
@@ -34,6 +36,25 @@ protected:
         line->paste();
     }
 };
+
+// A thumbnail's tool tip shows its label as typed: the tool tip reads rich text when a text
+// looks like it, which would draw "<b>x</b>" bold or load "<img src=...>" from the disk.
+TEST_F(SlideEditingTest, ToolTipsShowLabelsAsTyped) {
+    const auto& labels = hostileLabels();
+    addSlides(static_cast<int>(labels.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].name);
+        const int row = static_cast<int>(i);
+        model().editSlide(row, [&](trslide& slide) { slide.label = labels[i].text; });
+        const QString tip = model().data(model().index(row), Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText().toStdString(), labels[i].text);
+    }
+}
 
 TEST_F(SlideEditingTest, NewDesignerHasNoSlidesAndCountsZero) {
     EXPECT_EQ(model().count(), 0);

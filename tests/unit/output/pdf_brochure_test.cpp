@@ -264,7 +264,7 @@ TEST_F(PdfBrochure, ALabelTheStandardFontWritesEmbedsNoFont) {
     Presentation show = makeShow({{test::fewColours(40, 30), "Caf\xC3\xA9 \xC3\xBC 5", false}});
     ASSERT_TRUE(write(show).ok());
     const PdfCheck check(pdf);
-    EXPECT_NE(check.contents().find("(Caf\xE9 \xFC 5) Tj"), std::string::npos);
+    EXPECT_NE(check.text().find("Caf\xC3\xA9 \xC3\xBC 5"), std::string::npos) << check.text();
     const std::string fonts = runProgram({"pdffonts", pdf.string()}).out;
     EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
 }
