@@ -56,10 +56,10 @@ inline const std::vector<HostileLabel>& hostileLabels() {
 // Text as a reader finds it in a PDF file: pdftotext marks right-to-left runs with direction
 // controls and turns any gap into one blank, so both are evened out before comparing.
 inline std::string readableText(std::string_view text) {
-    static constexpr std::string_view Controls[] = {
-        "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
-        "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8",
-        "\xE2\x81\xA9"};
+    static constexpr std::string_view Controls[] = {"\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA",
+                                                    "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD",
+                                                    "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7",
+                                                    "\xE2\x81\xA8", "\xE2\x81\xA9"};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         bool control = false;
@@ -71,6 +71,13 @@ inline std::string readableText(std::string_view text) {
             }
         if (control)
             continue;
+        // Ligatures a font draws for "fi" and "fl" read as their letters.
+        if (text.substr(i).starts_with("\xEF\xAC\x81") ||
+            text.substr(i).starts_with("\xEF\xAC\x82")) {
+            out += text[i + 2] == '\x81' ? "fi" : "fl";
+            i += 3;
+            continue;
+        }
         const char c = text[i++];
         const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
         if (!blank)
