@@ -1,5 +1,6 @@
 // parvello-tool make: pictures to a presentation, as the designer adds files and saves.
 
+#include "playback/video/show_export.h"
 #include "playback/web/web_show.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
@@ -18,8 +19,9 @@ namespace parvello::tool {
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"duration", true},  OptionSpec{"jpeg", false},      OptionSpec{"compressed", false},
-    OptionSpec{"max-width", true}, OptionSpec{"max-height", true}, OptionSpec{"no-shrink", false},
+    OptionSpec{"duration", true},   OptionSpec{"jpeg", false},      OptionSpec{"compressed", false},
+    OptionSpec{"max-width", true},  OptionSpec{"max-height", true}, OptionSpec{"no-shrink", false},
+    OptionSpec{"no-labels", false},
 };
 
 // The designer's spin boxes for the largest slide size go from 1 to 2000.
@@ -58,7 +60,8 @@ bool isWritableOutput(const std::filesystem::path& output) {
     std::string ext = output.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".pvs" || ext == ".exe" || isWebShowName(output);
+    return ext == ".pvs" || ext == ".exe" || isWebShowName(output) ||
+           showExportKindOf(output).has_value();
 }
 
 // Forgetting the output name makes the first picture the output; writing there would destroy
@@ -91,7 +94,7 @@ int runMake(std::span<const std::string> argList, const Context& context) {
     if (!isWritableOutput(output))
         return context.fail("make: " + output.string() +
                             " is not a name to write a show to; the output must end in .pvs, "
-                            ".exe or .html");
+                            ".exe, .html, .mp4, .webm or .gif");
     if (isOneOf(output, pictures))
         return context.fail("make: " + output.string() +
                             " is also one of the pictures; it would be overwritten");
@@ -109,6 +112,13 @@ int runMake(std::span<const std::string> argList, const Context& context) {
     if (isWebShowName(output)) {
         const WebShowOptions web{settings->background, settings->duration};
         if (Status written = WriteWebShow(presentation, output, web); !written)
+            return context.fail(written.error().message);
+        return report.skipped.empty() ? ExitSuccess : ExitSkipped;
+    }
+    if (const auto kind = showExportKindOf(output)) {
+        const ShowExportOptions exported{settings->background, settings->duration,
+                                         !args->has("no-labels")};
+        if (Status written = WriteShowExport(presentation, output, *kind, exported); !written)
             return context.fail(written.error().message);
         return report.skipped.empty() ? ExitSuccess : ExitSkipped;
     }
