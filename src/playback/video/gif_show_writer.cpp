@@ -169,10 +169,58 @@ Status GifShow::close() {
     return {};
 }
 
-Result<codecs::IndexedPicture> indexed(const Picture& part) {
+Picture rows(const Picture& picture, int top, int bottom) {
+    return crop(picture, PixelRect{0, top, picture.width(), bottom - top});
+}
+
+// The index of the palette colour nearest to each pixel.
+std::vector<std::uint8_t> nearestIndices(const Picture& picture, const std::vector<Rgb>& palette) {
+    std::vector<std::uint8_t> indices;
+    indices.reserve(static_cast<std::size_t>(picture.width()) * picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgb p = picture.pixel(x, y);
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (std::size_t i = 0; i < palette.size(); ++i) {
+                const int dr = p.r - palette[i].r, dg = p.g - palette[i].g, db = p.b - palette[i].b;
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = static_cast<int>(i);
+                }
+            }
+            indices.push_back(static_cast<std::uint8_t>(best));
+        }
+    return indices;
+}
+
+// A frame's palette: its exact colours when there are at most 256. When the slide has at most
+// 256 but its caption's soft type adds more, the slide keeps its exact colours and the caption
+// bar (rows from `barTop` on) makes do with the rest of the table.
+Result<codecs::IndexedPicture> indexed(const Picture& part, int barTop) {
     if (auto exact = codecs::indexColours(part, 256))
         return std::move(*exact);
-    return codecs::quantise(part, 256);
+    if (barTop <= 0 || barTop >= part.height())
+        return codecs::quantise(part, 256);
+    auto slide = codecs::indexColours(rows(part, 0, barTop), 256);
+    if (!slide)
+        return codecs::quantise(part, 256);
+    const Picture bar = rows(part, barTop, part.height());
+    const int left = 256 - static_cast<int>(slide->palette.size());
+    if (left < 2) {
+        const std::vector<std::uint8_t> indices = nearestIndices(bar, slide->palette);
+        slide->indices.insert(slide->indices.end(), indices.begin(), indices.end());
+        return std::move(*slide);
+    }
+    auto reduced = codecs::quantise(bar, left);
+    if (!reduced)
+        return reduced.error();
+    const auto offset = static_cast<std::uint8_t>(slide->palette.size());
+    slide->palette.insert(slide->palette.end(), reduced->palette.begin(), reduced->palette.end());
+    for (const std::uint8_t index : reduced->indices)
+        slide->indices.push_back(static_cast<std::uint8_t>(index + offset));
+    return std::move(*slide);
 }
 
 } // namespace
@@ -209,7 +257,7 @@ Status WriteGifShow(const Presentation& presentation, const std::filesystem::pat
             if (pending)
                 if (Status put = gif.put(*pending); !put)
                     return put;
-            auto pixels = indexed(crop(now, *area));
+            auto pixels = indexed(crop(now, *area), canvas.slideAreaHeight - area->top);
             if (!pixels)
                 return Error{"Cannot write slide " + std::to_string(i + 1) + ": " +
                              pixels.error().message};

@@ -1,7 +1,5 @@
 #include "playback/video/video_settings.h"
 
-#include "playback/video/video_writer.h"
-
 namespace parvello {
 
 VideoCodecSettings videoCodecSettings(VideoFormat format) {
@@ -10,19 +8,15 @@ VideoCodecSettings videoCodecSettings(VideoFormat format) {
                 "libx264",
                 "H.264",
                 10,
-                {{{"preset", "medium"},
-                  {"tune", "stillimage"},
-                  {"crf", "20"},
-                  {"profile", "high"},
-                  {"x264-params", "aq-mode=1"}}},
+                {{"preset", "medium"}, {"tune", "stillimage"}, {"crf", "20"}, {"profile", "high"}},
                 // The index goes to the front, so the video plays while it downloads.
-                {{{"movflags", "+faststart"}}}};
+                {{"movflags", "+faststart"}}};
     return {"webm",
             "libvpx-vp9",
             "VP9",
             10,
-            {{{"crf", "31"}, {"b", "0"}, {"deadline", "good"}, {"cpu-used", "2"}, {"row-mt", "1"}}},
-            {{{"cues_to_front", "1"}}}};
+            {{"crf", "24"}, {"b", "0"}, {"deadline", "good"}, {"cpu-used", "2"}, {"row-mt", "1"}},
+            {{"cues_to_front", "1"}}};
 }
 
 } // namespace parvello

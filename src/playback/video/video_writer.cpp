@@ -44,7 +44,8 @@ const char* formatName(VideoFormat format) {
 // One show's encoder and muxer; every slide goes in as one frame that lasts its time.
 class VideoEncoder {
 public:
-    VideoEncoder(AtomicFileWriter& file, VideoFormat format) : m_format(format), m_io(file) {}
+    VideoEncoder(AtomicFileWriter& file, VideoFormat format, const VideoCodecSettings& settings)
+        : m_format(format), m_settings(settings), m_io(file) {}
 
     Status open(int width, int height);
     Status add(const Picture& canvas, std::int64_t hundredths);
@@ -55,6 +56,7 @@ private:
     Error failed(const std::string& what, int code) const;
 
     VideoFormat m_format;
+    VideoCodecSettings m_settings;
     WriterIo m_io;
     AvPtr<AVFormatContext> m_muxer;
     AvPtr<AVCodecContext> m_codec;
@@ -75,7 +77,7 @@ Error VideoEncoder::failed(const std::string& what, int code) const {
 }
 
 Status VideoEncoder::open(int width, int height) {
-    const VideoCodecSettings settings = videoCodecSettings(m_format);
+    const VideoCodecSettings& settings = m_settings;
     const AVCodec* codec = avcodec_find_encoder_by_name(settings.encoder);
     if (!codec)
         return Error{std::string(formatName(m_format)) +
@@ -199,6 +201,12 @@ Status VideoEncoder::finish() {
 Status WriteVideo(const Presentation& presentation, const std::filesystem::path& path,
                   VideoFormat format, const ShowExportOptions& options,
                   const ExportProgress& progress) {
+    return WriteVideo(presentation, path, format, videoCodecSettings(format), options, progress);
+}
+
+Status WriteVideo(const Presentation& presentation, const std::filesystem::path& path,
+                  VideoFormat format, const VideoCodecSettings& settings,
+                  const ShowExportOptions& options, const ExportProgress& progress) {
     if (presentation.isEmpty())
         return {};
     const ShowCanvas canvas = showCanvas(presentation, options.labels, true);
@@ -213,7 +221,7 @@ Status WriteVideo(const Presentation& presentation, const std::filesystem::path&
     auto created = AtomicFileWriter::create(path);
     if (!created)
         return created.error();
-    VideoEncoder encoder(*created, format);
+    VideoEncoder encoder(*created, format, settings);
     if (Status opened = encoder.open(canvas.width, canvas.height); !opened)
         return opened;
     ShowFrames frames(presentation, canvas, options);

@@ -5,12 +5,11 @@
 
 #include "imaging/result.h"
 #include "playback/video/show_frames.h"
+#include "playback/video/video_settings.h"
 
 #include <filesystem>
 
 namespace parvello {
-
-enum class VideoFormat : std::uint8_t { Mp4, WebM };
 
 // Both encoders take frames of at most this many pixels a side.
 inline constexpr int MaxVideoSide = 16384;
@@ -20,5 +19,9 @@ inline constexpr int MaxVideoSide = 16384;
 Status WriteVideo(const Presentation& presentation, const std::filesystem::path& path,
                   VideoFormat format, const ShowExportOptions& options,
                   const ExportProgress& progress = {});
+// The same with other encoder settings than the format's own.
+Status WriteVideo(const Presentation& presentation, const std::filesystem::path& path,
+                  VideoFormat format, const VideoCodecSettings& settings,
+                  const ShowExportOptions& options, const ExportProgress& progress = {});
 
 } // namespace parvello
