@@ -135,9 +135,7 @@ Status AtomicFileWriter::write(ByteView bytes) {
 Status AtomicFileWriter::seek(std::uint64_t position) {
     if (m_fd < 0)
         return Error{"Cannot write file " + m_target.string()};
-    if (position > m_size || ::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) {
-        if (position > m_size)
-            errno = EINVAL;
+    if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) {
         Error error = failure("write");
         discard();
         return error;

@@ -45,8 +45,9 @@ public:
     std::uint64_t size() const { return m_size; }
     Status write(ByteView bytes);
     // Container formats go back to fill in what they know only at the end (an index, a length)
-    // and read back what they wrote to move it: the position may move anywhere up to the end,
-    // and bytes already written may be read again.
+    // and read back what they wrote to move it: the position may move anywhere, also past the
+    // end (the bytes between are written later or read as zeros), and bytes already written may
+    // be read again.
     Status seek(std::uint64_t position);
     Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
     // Flushes the file to disk, puts it in the target's place and flushes the folder.

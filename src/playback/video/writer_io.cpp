@@ -84,7 +84,7 @@ std::int64_t WriterIo::seek(void* opaque, std::int64_t offset, int whence) {
         return AVERROR(EIO);
     const std::int64_t to =
         self->target(static_cast<std::int64_t>(self->m_file.position()), offset, whence);
-    if (to < 0 || static_cast<std::uint64_t>(to) > self->m_file.size())
+    if (to < 0)
         return AVERROR(EINVAL);
     if (Status moved = self->m_file.seek(static_cast<std::uint64_t>(to)); !moved) {
         self->m_failure = moved.error();

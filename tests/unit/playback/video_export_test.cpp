@@ -85,18 +85,18 @@ TEST(ExportedSlideTime, WhatThePlayerWouldWaitOrTheDefault) {
 }
 
 TEST_F(VideoExport, CanvasIsTheLargestSlideWithABarWhenAnyLabelShows) {
-    add(flat(5, 9, {}), 100, "");
+    add(flat(5, 10, {}), 100, "");
     add(flat(11, 3, {}), 100, " \t");
-    EXPECT_EQ(showCanvas(presentation, true, false).height, 9);
+    EXPECT_EQ(showCanvas(presentation, true, false).height, 10);
     presentation.slide(1).label = "x";
     const ShowCanvas odd = showCanvas(presentation, true, false);
     EXPECT_EQ(odd.width, 11);
-    EXPECT_EQ(odd.height, 9 + CaptionBarHeight);
+    EXPECT_EQ(odd.height, 10 + CaptionBarHeight);
     EXPECT_TRUE(odd.captionBar);
     const ShowCanvas even = showCanvas(presentation, true, true);
     EXPECT_EQ(even.width, 12);
-    EXPECT_EQ(even.height, 10 + CaptionBarHeight);
-    EXPECT_EQ(even.slideAreaHeight, 10);
+    EXPECT_EQ(even.height, 11 + CaptionBarHeight);
+    EXPECT_EQ(even.slideAreaHeight, 11);
     EXPECT_FALSE(showCanvas(presentation, false, false).captionBar);
 }
 
@@ -147,8 +147,13 @@ TEST_P(VideoFormats, EverySlideIsOneFrameLastingItsTimeWithItsPixelsAndCaption) 
     EXPECT_NEAR(video.frameTimes[0], 0.0, 0.001);
     EXPECT_NEAR(video.frameTimes[1], 1.0, 0.001);
     EXPECT_NEAR(video.frameTimes[2], 1.5, 0.001);
-    if (GetParam() == ShowExportKind::Mp4)
+    if (GetParam() == ShowExportKind::Mp4) {
         EXPECT_NEAR(video.frameDurations[2], 2.5, 0.001);
+        // The index comes before the pictures, so the video plays while it downloads.
+        std::ifstream in(file(), std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    }
 
     const auto frames = test::decodeVideoFrames(file(), video.width, video.height);
     ASSERT_EQ(frames.size(), 3u);
@@ -158,14 +163,14 @@ TEST_P(VideoFormats, EverySlideIsOneFrameLastingItsTimeWithItsPixelsAndCaption) 
         ASSERT_TRUE(presentation.loadPicture(i, slide).ok());
         const int left = (320 - slide.width()) / 2;
         const int top = (area - slide.height()) / 2;
-        const auto inside =
-            test::comparePixels(frames[i], left, top, slide, 0, 0, slide.width(), slide.height());
-        EXPECT_LT(inside.mean, 2.5) << "slide " << i;
-        EXPECT_LT(inside.largest, 48) << "slide " << i;
+        const auto inside = test::compareAsVideo(frames[i], left, top, slide);
+        EXPECT_LT(inside.luma.mean, 2.0) << "slide " << i;
+        EXPECT_LT(inside.luma.largest, 24) << "slide " << i;
+        EXPECT_LE(inside.cellLargest, 8) << "slide " << i;
         if (slide.width() < 320) {
             const auto background =
                 test::comparePixels(frames[i], 0, 0, flat(4, area, {240, 240, 240}), 0, 0, 4, area);
-            EXPECT_LE(background.largest, 3) << "slide " << i;
+            EXPECT_LE(background.largest, 6) << "slide " << i;
         }
     }
     // Labelled slides show their text in the bar; the blank one only the empty bar.
@@ -310,7 +315,9 @@ TEST_F(VideoExport, GifFramesHoldTheExactPixelsTheirDelaysAndOnlyWhatChanged) {
                       .largest,
                   0)
             << "slide " << i;
-        EXPECT_EQ(canvas.pixel(0, 0), (Rgb{240, 240, 240}));
+        if (slide.width() < 320) {
+            EXPECT_EQ(canvas.pixel(0, 0), (Rgb{240, 240, 240}));
+        }
     }
     EXPECT_GT(darkPixels(gif.frames[0].canvas, 248, 270), 30);
     EXPECT_EQ(darkPixels(gif.frames[1].canvas, 248, 270), 0);

@@ -2,6 +2,7 @@
 
 #include "support/run_program.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
@@ -128,6 +129,35 @@ DecodedGif decodeGif(const std::filesystem::path& path) {
     }
     DGifCloseFile(gif, &error);
     return decoded;
+}
+
+VideoDifference compareAsVideo(const Picture& frame, int left, int top, const Picture& slide) {
+    VideoDifference difference;
+    const auto luma = [](Rgb p) { return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b; };
+    double sum = 0;
+    for (int y = 0; y < slide.height(); ++y)
+        for (int x = 0; x < slide.width(); ++x) {
+            const int d = static_cast<int>(std::lround(
+                std::abs(luma(frame.pixel(left + x, top + y)) - luma(slide.pixel(x, y)))));
+            difference.luma.largest = std::max(difference.luma.largest, d);
+            sum += d;
+        }
+    difference.luma.mean = sum / std::max(1, slide.width() * slide.height());
+    for (int cy = 0; cy + 8 <= slide.height(); cy += 8)
+        for (int cx = 0; cx + 8 <= slide.width(); cx += 8) {
+            int a[3] = {}, b[3] = {};
+            for (int y = cy; y < cy + 8; ++y)
+                for (int x = cx; x < cx + 8; ++x) {
+                    const Rgb p = frame.pixel(left + x, top + y);
+                    const Rgb q = slide.pixel(x, y);
+                    a[0] += p.r, a[1] += p.g, a[2] += p.b;
+                    b[0] += q.r, b[1] += q.g, b[2] += q.b;
+                }
+            for (int c = 0; c < 3; ++c)
+                difference.cellLargest =
+                    std::max(difference.cellLargest, std::abs(a[c] - b[c]) / 64);
+        }
+    return difference;
 }
 
 PixelDifference comparePixels(const Picture& a, int ax, int ay, const Picture& b, int bx, int by,

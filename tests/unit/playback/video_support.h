@@ -49,6 +49,14 @@ struct PixelDifference {
     int largest = 0;
     double mean = 0;
 };
+// What 4:2:0 video keeps: brightness pixel by pixel, colour only for areas. The differences of
+// the BT.709 luma of each pixel, and of the mean colour of each 8 x 8 cell.
+struct VideoDifference {
+    PixelDifference luma;
+    int cellLargest = 0;
+};
+VideoDifference compareAsVideo(const Picture& frame, int left, int top, const Picture& slide);
+
 PixelDifference comparePixels(const Picture& a, int ax, int ay, const Picture& b, int bx, int by,
                               int width, int height);
 
