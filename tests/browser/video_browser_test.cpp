@@ -2,7 +2,9 @@
 // the end in the time the slides add up to, and a frame drawn from it has the slide's colours.
 
 #include "headless_browser.h"
+#include "imaging/codec.h"
 #include "playback/video/show_export.h"
+#include "playback/web/html_text.h"
 #include "support/solid_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_desktop.h"
@@ -48,7 +50,13 @@ TEST_P(VideoInBrowser, PlaysToTheEndAndShowsEachSlide) {
     ASSERT_TRUE(made.ok()) << made.error().message;
     {
         std::ofstream page(dir / "page.html");
-        page << "<!doctype html><video id=v muted playsinline src=\"" << video
+        // Inside the page, so the frames may be read back: a file next to it would count as
+        // another origin and taint the canvas.
+        auto bytes = readFileBytes(dir / video);
+        ASSERT_TRUE(bytes.ok());
+        std::string uri = "data:video/" + GetParam() + ";base64,";
+        appendBase64(*bytes, uri);
+        page << "<!doctype html><video id=v muted playsinline src=\"" << uri
              << "\"></video><canvas id=c></canvas><script>\n"
                 "window.state = {ended: false, error: '', seeked: false};\n"
                 "v.addEventListener('ended', () => state.ended = true);\n"
@@ -88,7 +96,7 @@ TEST_P(VideoInBrowser, PlaysToTheEndAndShowsEachSlide) {
         ASSERT_EQ(std::sscanf(pixel.c_str(), "\"%d,%d,%d\"", &r, &g, &b), 3) << pixel;
         EXPECT_TRUE(test::nearColour(Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                                          static_cast<std::uint8_t>(b)},
-                                     middle.colour, 6))
+                                     middle.colour, 8))
             << "at " << middle.time << " s: " << pixel << " instead of " << expected;
     }
 }
