@@ -198,6 +198,16 @@ TEST_P(VideoFormats, TinySlidesMakeATwoByTwoVideo) {
     EXPECT_NEAR(video.duration, 0.20, 0.01);
 }
 
+TEST_P(VideoFormats, SlidesThePlayerWouldNeverLeaveShowForTheDefaultDuration) {
+    add(flat(8, 8, {255, 0, 0}), 0, "");
+    add(flat(8, 8, {0, 0, 255}), -5, "");
+    ASSERT_TRUE(WriteShowExport(presentation, file(), GetParam(), options).ok());
+    EXPECT_NEAR(test::probeVideo(file()).duration, 1.0, 0.01);
+    options.defaultDuration = 0;
+    ASSERT_TRUE(WriteShowExport(presentation, file(), GetParam(), options).ok());
+    EXPECT_NEAR(test::probeVideo(file()).duration, 2.0, 0.01) << "one second each";
+}
+
 TEST_P(VideoFormats, ACanvasWiderThanTheEncoderTakesIsRefusedAndWritesNothing) {
     add(flat(16000, 16, {10, 20, 30}), 100, "");
     ASSERT_TRUE(WriteShowExport(presentation, file(), GetParam(), options).ok());
@@ -271,6 +281,11 @@ TEST_F(VideoExport, TenThousandSlidesEncodeAsTenThousandFrames) {
     EXPECT_EQ(video.frameTimes.size(), 10'000u);
     // 3334 slides of 1, 3333 of 2 and 3333 of 3 hundredths.
     EXPECT_NEAR(video.duration, (3334 + 2 * 3333 + 3 * 3333) / 100.0, 0.01);
+
+    ASSERT_TRUE(WriteGifShow(presentation, dir / "long.gif", options).ok());
+    const test::DecodedGif gif = test::decodeGif(dir / "long.gif");
+    ASSERT_EQ(gif.frames.size(), 10'000u);
+    EXPECT_EQ(gif.frames[9'999].delay, 1 + 9'999 % 3);
 }
 
 TEST_F(VideoExport, GifFramesHoldTheExactPixelsTheirDelaysAndOnlyWhatChanged) {
