@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace parvello {
 
@@ -69,7 +70,7 @@ struct Frame {
 
 class GifShow {
 public:
-    GifShow(AtomicFileWriter& file) : m_sink{file, std::nullopt} {}
+    explicit GifShow(AtomicFileWriter& file) : m_sink{file, std::nullopt} {}
     ~GifShow() {
         int error = 0;
         if (m_gif)
