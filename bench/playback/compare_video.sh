@@ -48,9 +48,9 @@ timed() {
 
 # psnr VIDEO FRAME SHOT: the PSNR of one decoded frame against the screenshot.
 psnr() {
-    ffmpeg -v error -i "$1" -i "$3" -lavfi \
-        "[0:v]select=eq(n\,$2),scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr=stats_file=-" \
-        -frames:v 1 -f null - 2>/dev/null | sed -n 's/.*psnr_avg:\([0-9.inf]*\).*/\1/p' | head -1
+    ffmpeg -hide_banner -i "$1" -i "$3" -lavfi \
+        "[0:v]select=eq(n\,$2),scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr" \
+        -frames:v 1 -f null - 2>&1 | sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | head -1
 }
 
 mean_psnr() {
