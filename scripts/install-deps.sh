@@ -13,12 +13,14 @@ packages=(
   libhpdf-dev libsane-dev libfftw3-dev
   # labels in any script in PDF brochures: fonts found through fontconfig, laid out by FriBidi
   libfontconfig-dev libfribidi-dev
+  # shows as videos and animated GIFs, with captions laid out by Pango
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libpango1.0-dev
   # X11 platform layer
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon
-  imagemagick libvips-tools poppler-utils qpdf img2pdf
+  imagemagick libvips-tools ffmpeg poppler-utils qpdf img2pdf
   chromium
   # desktop integration: validators, the MIME database, man pages, the Debian package
   desktop-file-utils appstream shared-mime-info file man-db dpkg-dev

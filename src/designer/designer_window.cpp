@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -150,6 +151,7 @@ void DesignerWindow::buildWindow() {
     m_files = new PresentationFiles(
         *m_model, m_services.dialogs, m_operations, m_progress, settings,
         [this] { return brochureOptions(); }, m_services.playerPath, this);
+    m_files->exportCaptions = [this] { return m_optionsPage->cbxcaptions->isChecked(); };
 
     m_show = new ShowPlayer(this);
 

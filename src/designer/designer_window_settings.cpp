@@ -33,6 +33,7 @@ void DesignerWindow::loadSettings() {
     m_presentationPage->maxw->setValue(settings.maxWidth);
     m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
     m_optionsPage->spdelay->setValue(settings.captureDelay);
+    m_optionsPage->cbxcaptions->setChecked(settings.exportCaptions);
 
     OptionsPage* o = m_optionsPage;
     const auto keepSpin = [this](QSpinBox* box) {
@@ -70,6 +71,7 @@ void DesignerWindow::saveSettings() {
     settings.maxWidth = m_presentationPage->maxw->value();
     settings.captureTool = m_optionsPage->rdcapt->itemIndex();
     settings.captureDelay = m_optionsPage->spdelay->value();
+    settings.exportCaptions = m_optionsPage->cbxcaptions->isChecked();
     const Status saved = settings.save(m_services.settings);
     if (!saved)
         m_services.dialogs.error(this, QString::fromStdString(saved.error().message));

@@ -3,6 +3,7 @@
 #include "designer/controls.h"
 #include "designer/radio_group.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,13 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     area->addWidget(makeCaption(gr, tr("Height"), spheight), 1, 2);
     area->addWidget(spheight, 1, 3);
     page->addWidget(gr);
+
+    cbxcaptions = new QCheckBox(tr("&Labels as captions in videos and animated GIFs"), this);
+    nameControl(cbxcaptions, "cbxcaptions", cbxcaptions->text(),
+                tr("Show each slide's label in a bar under it when the show is saved as a video "
+                   "or an animated GIF"));
+    cbxcaptions->setChecked(true);
+    page->addWidget(cbxcaptions);
     page->addStretch();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
@@ -36,6 +37,8 @@ public:
     QSpinBox* sptop;
     QSpinBox* spwidth;
     QSpinBox* spheight;
+    // Whether videos and animated GIFs show each slide's label in a caption bar.
+    QCheckBox* cbxcaptions;
 };
 
 } // namespace parvello

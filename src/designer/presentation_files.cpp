@@ -4,6 +4,7 @@
 #include "designer/long_operation.h"
 #include "designer/progress.h"
 #include "designer/slide_list_model.h"
+#include "playback/video/show_export.h"
 #include "playback/web/web_show.h"
 #include "presentation/presentation_file.h"
 
@@ -59,6 +60,16 @@ bool PresentationFiles::save() {
         const Status written = WriteWebShow(m_model.presentation(), name.toStdString(),
                                             WebShowOptions{current.background, current.duration},
                                             progressCallback(m_progress));
+        if (!written)
+            m_dialogs.error(m_window, QString::fromStdString(written.error().message));
+        return false;
+    }
+    if (const auto kind = showExportKindOf(name.toStdString())) {
+        const AddSlideSettings current = m_thumbnailSettings();
+        const Status written = WriteShowExport(
+            m_model.presentation(), name.toStdString(), *kind,
+            ShowExportOptions{current.background, current.duration, exportCaptions()},
+            progressCallback(m_progress));
         if (!written)
             m_dialogs.error(m_window, QString::fromStdString(written.error().message));
         return false;

@@ -3,8 +3,9 @@
 // Opening and saving presentations through the file dialogs. An open reads the whole file into
 // a new presentation and only then replaces the current one, so a file that fails leaves the
 // designer as it was. A save or a successful open makes the presentation count as unchanged.
-// Saving under a ".pdf" name writes the PDF brochure instead, which leaves the presentation
-// itself unsaved.
+// Saving under a ".pdf" name writes the PDF brochure instead, and a ".html", ".mp4", ".webm" or
+// ".gif" name a web show, a video or an animated GIF; each leaves the presentation itself
+// unsaved.
 
 #include "output/pdf_brochure.h"
 #include "presentation/add_slide.h"
@@ -34,6 +35,8 @@ public:
     // The dialogs' start folders, kept in the settings.
     QString openFolder;
     QString saveFolder;
+    // Whether videos and animated GIFs carry the labels in a caption bar.
+    std::function<bool()> exportCaptions = [] { return true; };
 
     // Asks for a name and saves; true when the presentation was saved. A web show or a brochure
     // written instead is not the presentation, so it gives false and the slides stay unsaved.

@@ -53,8 +53,12 @@ QStringList QtDesignerDialogs::openFilters() {
 
 QStringList QtDesignerDialogs::saveFilters() {
     return {QStringLiteral("Selfrun Parvello Presentation(*.exe)"),
-            QStringLiteral("Parvello Presentation (*.pvs)"), QStringLiteral("PDF Brochure (*.pdf)"),
-            QStringLiteral("Web Slide Show (*.html)")};
+            QStringLiteral("Parvello Presentation (*.pvs)"),
+            QStringLiteral("PDF Brochure (*.pdf)"),
+            QStringLiteral("Web Slide Show (*.html)"),
+            QStringLiteral("Video (*.mp4)"),
+            QStringLiteral("WebM Video (*.webm)"),
+            QStringLiteral("Animated GIF (*.gif)")};
 }
 
 QStringList QtDesignerDialogs::picturesToAdd(QWidget* parent) {

@@ -1,5 +1,6 @@
 #include "imaging/atomic_file_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +90,8 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const fs::path& target, FileMo
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : m_target(std::move(other.m_target)), m_written(std::move(other.m_written)),
       m_temporary(std::move(other.m_temporary)), m_fd(std::exchange(other.m_fd, -1)),
-      m_mode(other.m_mode), m_previous(other.m_previous), m_position(other.m_position) {}
+      m_mode(other.m_mode), m_previous(other.m_previous), m_position(other.m_position),
+      m_size(other.m_size) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
@@ -126,7 +128,39 @@ Status AtomicFileWriter::write(ByteView bytes) {
         left -= static_cast<std::size_t>(n);
         m_position += static_cast<std::uint64_t>(n);
     }
+    m_size = std::max(m_size, m_position);
     return {};
+}
+
+Status AtomicFileWriter::seek(std::uint64_t position) {
+    if (m_fd < 0)
+        return Error{"Cannot write file " + m_target.string()};
+    if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+        Error error = failure("write");
+        discard();
+        return error;
+    }
+    m_position = position;
+    return {};
+}
+
+Result<std::size_t> AtomicFileWriter::readAt(std::uint64_t offset,
+                                             std::span<std::uint8_t> out) const {
+    if (m_fd < 0)
+        return Error{"Cannot read file " + m_target.string()};
+    std::size_t done = 0;
+    while (done < out.size() && offset + done < m_size) {
+        const ssize_t n =
+            ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failure("read");
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 mode_t AtomicFileWriter::finishedMode() const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <sys/types.h>
 
 namespace parvello {
@@ -37,9 +38,18 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Bytes written so far: the position of the next byte in the finished file.
+    // The position of the next byte in the finished file: the end of what was written, unless
+    // seek moved it back.
     std::uint64_t position() const { return m_position; }
+    // The length of what was written so far.
+    std::uint64_t size() const { return m_size; }
     Status write(ByteView bytes);
+    // Container formats go back to fill in what they know only at the end (an index, a length)
+    // and read back what they wrote to move it: the position may move anywhere, also past the
+    // end (the bytes between are written later or read as zeros), and bytes already written may
+    // be read again.
+    Status seek(std::uint64_t position);
+    Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
     // Flushes the file to disk, puts it in the target's place and flushes the folder.
     Status commit();
 
@@ -73,6 +83,7 @@ private:
     FileMode m_mode = FileMode::Regular;
     Previous m_previous;
     std::uint64_t m_position = 0;
+    std::uint64_t m_size = 0;
 };
 
 } // namespace parvello

@@ -13,6 +13,7 @@ constexpr const char* kColors = "Colors";
 constexpr const char* kPresentation = "Presentation";
 constexpr const char* kCapture = "Capture";
 constexpr const char* kStartup = "Startup";
+constexpr const char* kExport = "Export";
 
 } // namespace
 
@@ -33,6 +34,7 @@ DesignerSettings DesignerSettings::load(const IniFile& file) {
         s.captureTool = tool;
     s.captureDelay =
         std::clamp(readInteger(file, kCapture, "Delay", s.captureDelay), 0, MaxCaptureDelay);
+    s.exportCaptions = readBool(file, kExport, "Captions", s.exportCaptions);
     return s;
 }
 
@@ -56,6 +58,8 @@ Status DesignerSettings::save(IniFile& file) const {
         status = writeInteger(file, kCapture, "Tool", captureTool);
     if (status)
         status = writeInteger(file, kCapture, "Delay", captureDelay);
+    if (status)
+        status = writeBool(file, kExport, "Captions", exportCaptions);
     return status;
 }
 

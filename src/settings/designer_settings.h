@@ -28,6 +28,7 @@ struct DesignerSettings {
     std::int32_t maxWidth = 800;          // Presentation/MaxWidth, 1..2000
     std::int32_t captureTool = 3;         // Capture/Tool, 0..3
     std::int32_t captureDelay = 0;        // Capture/Delay, seconds, 0..10
+    bool exportCaptions = true;           // Export/Captions: labels in videos and GIFs
 
     // Missing or malformed keys keep their defaults. The slide sides are clamped into 1..2000
     // like the spin boxes they feed; a capture choice outside 0..3 selects no radio button there,

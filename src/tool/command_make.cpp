@@ -1,6 +1,7 @@
 // parvello-tool make: pictures to a presentation, as the designer adds files and saves.
 
 #include "imaging/output_file_check.h"
+#include "playback/video/show_export.h"
 #include "playback/web/web_show.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
@@ -16,8 +17,9 @@ namespace parvello::tool {
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"duration", true},  OptionSpec{"jpeg", false},      OptionSpec{"compressed", false},
-    OptionSpec{"max-width", true}, OptionSpec{"max-height", true}, OptionSpec{"no-shrink", false},
+    OptionSpec{"duration", true},   OptionSpec{"jpeg", false},      OptionSpec{"compressed", false},
+    OptionSpec{"max-width", true},  OptionSpec{"max-height", true}, OptionSpec{"no-shrink", false},
+    OptionSpec{"no-labels", false},
 };
 
 // The designer's spin boxes for the largest slide size go from 1 to 2000.
@@ -53,7 +55,8 @@ Result<AddSlideSettings> settingsFrom(const Arguments& args) {
 
 // The kinds of file make writes, told by the name's extension in any case.
 const OutputKind& makeOutputKind() {
-    static constexpr std::string_view names[] = {".pvs", ".exe", ".html", ".htm"};
+    static constexpr std::string_view names[] = {".pvs", ".exe",  ".html", ".htm",
+                                                 ".mp4", ".webm", ".gif"};
     static const OutputKind kind = outputKindOf("a show", names);
     return kind;
 }
@@ -91,6 +94,13 @@ int runMake(std::span<const std::string> argList, const Context& context) {
     if (isWebShowName(output)) {
         const WebShowOptions web{settings->background, settings->duration};
         if (Status written = WriteWebShow(presentation, output, web); !written)
+            return context.fail(written.error().message);
+        return report.skipped.empty() ? ExitSuccess : ExitSkipped;
+    }
+    if (const auto kind = showExportKindOf(output)) {
+        const ShowExportOptions exported{settings->background, settings->duration,
+                                         !args->has("no-labels")};
+        if (Status written = WriteShowExport(presentation, output, *kind, exported); !written)
             return context.fail(written.error().message);
         return report.skipped.empty() ? ExitSuccess : ExitSkipped;
     }

@@ -10,21 +10,26 @@ namespace {
 constexpr std::array kCommands = {
     Command{"make",
             "OUT [--duration N] [--jpeg | --compressed] [--max-width W] [--max-height H] "
-            "[--no-shrink] PICTURE...",
+            "[--no-shrink] [--no-labels] PICTURE...",
             "Makes a presentation of the pictures, one slide each, as the designer adds them\n"
             "from files, and saves it as OUT (a self-running presentation when OUT ends in\n"
             "\".exe\"; the player parvello-play must be beside this program; a web slide\n"
-            "show, one HTML file that plays in a browser, when OUT ends in \".html\").\n"
+            "show, one HTML file that plays in a browser, when OUT ends in \".html\"; a video\n"
+            "when OUT ends in \".mp4\" (H.264) or \".webm\" (VP9); an animated GIF when OUT\n"
+            "ends in \".gif\"). Videos and GIFs show each slide for its time, unscaled in the\n"
+            "middle of a picture the size of the largest slide, with its label under it.\n"
             "  --duration N     display time of each slide in 1/100 s (default 100)\n"
             "  --jpeg           save every slide as JPEG\n"
             "  --compressed     save every slide compressed, also pictures named .jpg\n"
             "  --max-width W    largest slide width, 1 to 2000 (default 800)\n"
             "  --max-height H   largest slide height, 1 to 2000 (default 600)\n"
             "  --no-shrink      keep pictures larger than the largest slide size as they are\n"
+            "  --no-labels      videos and GIFs: leave out the caption bar with the labels\n"
             "By default a slide is saved as JPEG when its file name ends in \".jpg\".\n"
             "Pictures that cannot be read are reported and left out; the others are saved\n"
-            "and the exit status is 2. An OUT that does not end in \".pvs\", \".exe\" or\n"
-            "\".html\", or that is one of the pictures, is refused before anything is read.",
+            "and the exit status is 2. An OUT that does not end in \".pvs\", \".exe\",\n"
+            "\".html\", \".mp4\", \".webm\" or \".gif\", or that is one of the pictures, is\n"
+            "refused before anything is read.",
             runMake},
     Command{"info", "FILE [--json]",
             "Prints the header of a presentation and each slide's record as stored in it.\n"

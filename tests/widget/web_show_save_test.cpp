@@ -12,7 +12,7 @@ using WebShowSave = DesignerTest;
 
 TEST_F(WebShowSave, TheFourthFilterWritesAWebShowAndLeavesThePresentationUnsaved) {
     const QStringList filters = QtDesignerDialogs::saveFilters();
-    ASSERT_EQ(filters.size(), 4);
+    ASSERT_GE(filters.size(), 4);
     EXPECT_EQ(filters[3], "Web Slide Show (*.html)");
 
     addSlides(2);

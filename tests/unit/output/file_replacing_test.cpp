@@ -2,6 +2,7 @@
 
 #include "imaging/atomic_file_writer.h"
 #include "output/pdf_brochure.h"
+#include "playback/video/show_export.h"
 #include "playback/web/web_show.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
@@ -92,6 +93,18 @@ std::vector<Output> everyOutput() {
          [](const fs::path& path) {
              Presentation presentation = twoSlides();
              return WritePdfBrochure(presentation, path, {});
+         }},
+        {"MP4 video", "show.mp4",
+         [](const fs::path& path) {
+             return WriteShowExport(twoSlides(), path, ShowExportKind::Mp4, {});
+         }},
+        {"WebM video", "show.webm",
+         [](const fs::path& path) {
+             return WriteShowExport(twoSlides(), path, ShowExportKind::WebM, {});
+         }},
+        {"animated GIF", "show.gif",
+         [](const fs::path& path) {
+             return WriteShowExport(twoSlides(), path, ShowExportKind::Gif, {});
          }},
         {"picture", "slide.png",
          [](const fs::path& path) { return writePictureFile(path, Picture(5, 4)); }},
@@ -222,6 +235,29 @@ TEST_F(FileReplacing, AnAbandonedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(readText(dir / "show.pvs"), "old");
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(FileReplacing, AWriterGoesBackToFillInAndReadsBackWhatItWrote) {
+    const fs::path path = dir / "indexed.bin";
+    writeText(path, "old");
+    auto file = AtomicFileWriter::create(path);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(file->write(bytesOf("0123456789")).ok());
+    // Past the end, as a muxer does that leaves room for an index: the gap reads as zeros.
+    ASSERT_TRUE(file->seek(12).ok());
+    ASSERT_TRUE(file->write(bytesOf("ab")).ok());
+    EXPECT_EQ(file->size(), 14u);
+    ASSERT_TRUE(file->seek(2).ok());
+    ASSERT_TRUE(file->write(bytesOf("XY")).ok());
+    EXPECT_EQ(file->position(), 4u);
+    std::uint8_t back[16] = {};
+    auto read = file->readAt(1, back);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, 13u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back), 5), "1XY45");
+    EXPECT_EQ(readText(path), "old") << "nothing replaced before the commit";
+    ASSERT_TRUE(file->commit().ok());
+    EXPECT_EQ(readText(path), std::string("01XY456789\0\0ab", 14));
 }
 
 } // namespace

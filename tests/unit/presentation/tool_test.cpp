@@ -132,6 +132,39 @@ TEST_F(Tool, MakeWritesAWebShowForHtmlNames) {
     EXPECT_NE(html.find("src=\"data:image/jpeg;base64,"), std::string::npos);
 }
 
+TEST_F(Tool, MakeWritesVideosAndAnimatedGifsForTheirNames) {
+    const std::string a = picture("a.png", fewColours(50, 40));
+    const std::string b = picture("b.png", fewColours(30, 60));
+    const struct {
+        const char* name;
+        std::string magic;
+        std::size_t at;
+    } outputs[] = {
+        {"show.mp4", "ftyp", 4}, {"show.webm", "\x1a\x45\xdf\xa3", 0}, {"show.GIF", "GIF89a", 0}};
+    for (const auto& output : outputs) {
+        const ToolRun made = run({"make", (dir / output.name).string(), "--duration", "30", a, b});
+        ASSERT_EQ(made.status, 0) << output.name << ": " << made.err;
+        EXPECT_EQ(readText(dir / output.name).substr(output.at, output.magic.size()), output.magic)
+            << output.name;
+    }
+    // The GIF's screen is the largest slide, with the caption bar unless it is left out.
+    const auto screenHeight = [&] {
+        const std::string gif = readText(dir / "show.GIF");
+        return static_cast<unsigned char>(gif[8]) | static_cast<unsigned char>(gif[9]) << 8;
+    };
+    EXPECT_EQ(screenHeight(), 60 + 37);
+    ASSERT_EQ(run({"make", (dir / "show.GIF").string(), "--no-labels", a, b}).status, 0);
+    EXPECT_EQ(screenHeight(), 60);
+
+    // A GIF is a picture to add and now also an output: it is never written over.
+    const std::string gif = (dir / "show.GIF").string();
+    const std::string before = readText(gif);
+    const ToolRun refused = run({"make", gif, a, gif});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("would destroy that file"), std::string::npos) << refused.err;
+    EXPECT_EQ(readText(gif), before);
+}
+
 TEST_F(Tool, MakeRefusesBadArguments) {
     const std::string png = picture("p.png", fewColours(10, 10));
     const std::vector<std::vector<std::string>> bad = {

@@ -15,7 +15,8 @@ void PrintTo(const DesignerSettings& s, std::ostream* os) {
     *os << "{open \"" << s.openFolder << "\", save \"" << s.saveFolder << "\", background "
         << std::hex << s.background << std::dec << ", duration " << s.duration << ", jpeg "
         << s.saveAsJpeg << ", shrink " << s.shrink << ", " << s.maxWidth << " x " << s.maxHeight
-        << ", tool " << s.captureTool << ", delay " << s.captureDelay << "}";
+        << ", tool " << s.captureTool << ", delay " << s.captureDelay << ", captions "
+        << s.exportCaptions << "}";
 }
 
 namespace {
@@ -66,7 +67,10 @@ TEST_F(DesignerSettingsTest, SavingTheDefaultsWritesEveryKeyInOrder) {
                               "\n"
                               "[Capture]\n"
                               "Tool=3\n"
-                              "Delay=0\n");
+                              "Delay=0\n"
+                              "\n"
+                              "[Export]\n"
+                              "Captions=1\n");
     EXPECT_EQ(DesignerSettings::load(file), DesignerSettings{});
 }
 
@@ -82,6 +86,7 @@ TEST_F(DesignerSettingsTest, RoundTrip) {
     s.maxWidth = 2000;
     s.captureTool = 0;
     s.captureDelay = 10;
+    s.exportCaptions = false;
     ASSERT_TRUE(s.save(file).ok());
     EXPECT_EQ(DesignerSettings::load(file), s);
 }
@@ -180,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"delay_clamped_high", "[Capture]\nDelay=60\n",
                   [](DesignerSettings& s) { s.captureDelay = 10; }},
         ValueCase{"delay_clamped_low", "[Capture]\nDelay=-2\n", [](DesignerSettings&) {}},
+        ValueCase{"captions_off", "[Export]\nCaptions=0\n",
+                  [](DesignerSettings& s) { s.exportCaptions = false; }},
         ValueCase{"folders_trimmed", "[files]\r\n OPENDIR = /srv/shows \r\nSavedir=\r\n",
                   [](DesignerSettings& s) { s.openFolder = "/srv/shows"; }},
         ValueCase{"keys_in_the_wrong_section", "[Colors]\nMaxWidth=1000\nTool=1\n",
