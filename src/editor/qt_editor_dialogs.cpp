@@ -1,5 +1,7 @@
 #include "editor/qt_editor_dialogs.h"
 
+#include "ui/save_question.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -76,9 +78,8 @@ QString QtEditorDialogs::pictureToSave(QWidget* parent, const QString& suggested
 }
 
 SaveChoice QtEditorDialogs::askSaveChanges(QWidget* parent) {
-    const auto answer = QMessageBox::question(
-        parent, Title, QObject::tr("The picture has changed. Save the changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const auto answer =
+        askToSaveChanges(parent, Title, QObject::tr("The picture has changed. Save the changes?"));
     if (answer == QMessageBox::Save)
         return SaveChoice::Save;
     if (answer == QMessageBox::Discard)
