@@ -1,5 +1,7 @@
 #include "designer/progress.h"
 
+#include "ui/busy_bar.h"
+
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace parvello {
 void Progress::start(int count) {
     // One item has no steps to count; the bar then shows that work is going on.
     if (count <= 1)
-        m_bar->setRange(0, 0);
+        showBusy(m_bar);
     else
         m_bar->setRange(1, count);
     m_bar->setValue(1);
@@ -23,8 +25,7 @@ void Progress::step(int position) {
 
 void Progress::finish() {
     // Position 0 lies below a range that starts at 1, so the idle range comes back first.
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
+    endBusy(m_bar, 0, 100, 0);
 }
 
 } // namespace parvello

@@ -1,6 +1,7 @@
 #include "designer/qt_designer_dialogs.h"
 
 #include "ui/plain_message.h"
+#include "ui/save_question.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -111,12 +112,11 @@ QString QtDesignerDialogs::presentationToSave(QWidget* parent, const QString& fo
 }
 
 UnsavedChoice QtDesignerDialogs::askUnsaved(QWidget* parent) {
-    const auto answer = QMessageBox::question(
+    const auto answer = askToSaveChanges(
         parent, title(),
         QCoreApplication::translate("DesignerDialogs",
                                     "The presentation has changed since it was last saved. "
-                                    "Save the changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+                                    "Save the changes?"));
     switch (answer) {
     case QMessageBox::Save:
         return UnsavedChoice::Save;

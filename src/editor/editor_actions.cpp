@@ -204,6 +204,8 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     ComboBox1->setAccessibleName(tr("Zoom"));
     ComboBox1->setMinimumContentsLength(8);
     ComboBox1->lineEdit()->setAccessibleName(tr("Zoom"));
+    // A typed "2" stays "2" instead of growing into the listed "25".
+    ComboBox1->setCompleter(nullptr);
     ToolBar1->addWidget(ComboBox1);
     addToolButton(ToolBar1, zoomFit, "SpeedButton3");
     addToolButton(ToolBar1, zoomWidth, "SpeedButton1");
@@ -213,6 +215,9 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     addToolButton(ToolBar1, undo, "SpeedButton2");
     addToolButton(ToolBar1, rotateLeft, "rot");
     addToolButton(ToolBar1, rotateRight, "rotc");
+    // Both tips say "Rotate"; a screen reader has to tell the two turns apart.
+    ToolBar1->widgetForAction(rotateLeft)->setAccessibleName(tr("Rotate counter-clockwise"));
+    ToolBar1->widgetForAction(rotateRight)->setAccessibleName(tr("Rotate clockwise"));
 }
 
 QList<QAction*> EditorActions::pictureCommands() const {

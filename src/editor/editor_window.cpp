@@ -79,7 +79,8 @@ void EditorWindow::buildWindow() {
     setCentralWidget(central);
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setAccessibleName(tr("Status"));
+    // Heard as its message (the pointer's position, a hint); a name would stand in its place.
+    StatusBar->setAccessibleDescription(tr("Status"));
     setStatusBar(StatusBar);
     setTabOrder(m_actions->ComboBox1, ImageEnView1);
     // The picture has the keys first, so that the arrows scroll and select at once.
@@ -116,10 +117,20 @@ void EditorWindow::connectCommands() {
     connect(a.zoomFit, &QAction::triggered, this, &EditorWindow::zoomToFit);
     connect(a.zoomWidth, &QAction::triggered, this, &EditorWindow::zoomToWidth);
     connect(a.tools, &QActionGroup::triggered, this, &EditorWindow::applyToolButtons);
-    // Typing and choosing change the zoom; text set by the window does not come back here.
-    connect(a.ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &EditorWindow::zoomBoxChanged);
-    connect(a.ComboBox1, &QComboBox::activated, this,
-            [this](int index) { zoomBoxChanged(m_actions->ComboBox1->itemText(index)); });
+    // A typed zoom takes effect on Enter or when the box is left, so that a half-typed number
+    // never changes the view or raises a message; choosing from the list takes effect at once.
+    connect(a.ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QLineEdit* typed = m_actions->ComboBox1->lineEdit();
+        if (!typed->isModified())
+            return;
+        typed->setModified(false);
+        zoomBoxChanged(typed->text());
+        showZoom();
+    });
+    connect(a.ComboBox1, &QComboBox::activated, this, [this](int index) {
+        m_actions->ComboBox1->lineEdit()->setModified(false);
+        zoomBoxChanged(m_actions->ComboBox1->itemText(index));
+    });
 
     connect(ImageEnView1, &PictureView::viewChanged, this, &EditorWindow::showZoom);
     connect(ImageEnView1, &PictureView::pointerMoved, this, [this](QPoint at) {
@@ -190,7 +201,16 @@ void EditorWindow::showFailure(const Status& status) {
 
 void EditorWindow::openStartupFile(const QString& path) {
     m_startupFile = path;
-    if (!isRecognisedPicture(path.toStdString())) {
+    const std::filesystem::path file = path.toStdString();
+    // A metafile name that does not exist yet starts a new canvas; any other file that cannot
+    // be opened says why.
+    if (!(passesMetafileTest(file) && !QFileInfo::exists(path))) {
+        if (const auto problem = whyNotOpenable(file)) {
+            m_services.dialogs.error(this, QString::fromStdString(*problem));
+            return;
+        }
+    }
+    if (!isRecognisedPicture(file)) {
         m_services.dialogs.error(this, tr("Unknown file format"));
         return;
     }
@@ -362,13 +382,11 @@ void EditorWindow::zoomToWidth() {
 void EditorWindow::showZoom() {
     QComboBox* box = m_actions->ComboBox1;
     const QString text = QString::fromStdString(formatZoom(ImageEnView1->zoom()));
-    if (box->currentText() != text) {
-        // Keep the caret where the user types: the box shows each zoom as it takes effect.
-        const int caret = box->lineEdit()->cursorPosition();
+    // What the user is typing stays until it is applied.
+    if (box->lineEdit()->isModified())
+        return;
+    if (box->currentText() != text)
         box->setEditText(text);
-        if (box->lineEdit()->hasFocus())
-            box->lineEdit()->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
-    }
 }
 
 void EditorWindow::applyToolButtons() {

@@ -1,6 +1,7 @@
 #include "editor/qt_editor_dialogs.h"
 
 #include "ui/plain_message.h"
+#include "ui/save_question.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,9 +80,8 @@ QString QtEditorDialogs::pictureToSave(QWidget* parent, const QString& suggested
 }
 
 SaveChoice QtEditorDialogs::askSaveChanges(QWidget* parent) {
-    const auto answer = QMessageBox::question(
-        parent, Title, QObject::tr("The picture has changed. Save the changes?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const auto answer =
+        askToSaveChanges(parent, Title, QObject::tr("The picture has changed. Save the changes?"));
     if (answer == QMessageBox::Save)
         return SaveChoice::Save;
     if (answer == QMessageBox::Discard)

@@ -69,6 +69,17 @@ ImageFormat formatFromExtension(const std::filesystem::path& path) {
     return ImageFormat::Unknown;
 }
 
+PnmKind pnmKindFromExtension(const std::filesystem::path& path) {
+    const std::string ext = lower(path.extension().string());
+    if (ext == ".pbm")
+        return PnmKind::Bitmap;
+    if (ext == ".pgm")
+        return PnmKind::Greymap;
+    if (ext == ".ppm")
+        return PnmKind::Pixmap;
+    return PnmKind::ByPicture;
+}
+
 bool canWrite(ImageFormat format) {
     const Codec* codec = codecFor(format);
     return codec && codec->encode;
@@ -177,7 +188,10 @@ Status writePictureFile(const std::filesystem::path& path, const Picture& pictur
     const ImageFormat format = formatFromExtension(path);
     if (!canWrite(format))
         return Error{"Cannot write " + path.string() + ": this picture format cannot be written"};
-    auto bytes = encodePicture(picture, format, options);
+    EncodeOptions chosen = options;
+    if (chosen.pnm == PnmKind::ByPicture)
+        chosen.pnm = pnmKindFromExtension(path);
+    auto bytes = encodePicture(picture, format, chosen);
     if (!bytes)
         return Error{"Cannot write " + path.string() + ": " + bytes.error().message};
     return writeFileAtomically(path, *bytes);

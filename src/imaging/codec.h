@@ -70,8 +70,17 @@ struct DecodeOptions {
     RowReceiver* rows = nullptr;
 };
 
+// Which Netpbm file is written.
+enum class PnmKind : std::uint8_t {
+    ByPicture, // P4 for a black-and-white picture, P6 for colour
+    Bitmap,    // P4: black where the luminance is below 128
+    Greymap,   // P5: the luminance
+    Pixmap,    // P6
+};
+
 struct EncodeOptions {
     int jpegQuality = 50; // 1..100
+    PnmKind pnm = PnmKind::ByPicture;
     // PNG: write an 8-bit palette picture when the picture has at most 256 colours.
     bool pngPalette = false;
 };
@@ -92,6 +101,9 @@ ImageFormat sniffFormat(ByteView head);
 // The format that a file name's extension names (case-insensitive), or Unknown.
 ImageFormat formatFromExtension(const std::filesystem::path& path);
 bool canWrite(ImageFormat format);
+// The Netpbm file a name promises: .pbm black and white, .pgm grey, .ppm colour; other names
+// follow the picture.
+PnmKind pnmKindFromExtension(const std::filesystem::path& path);
 
 // Decodes data whose format is found from its content; `hint` serves formats without a
 // signature (TGA) when the content says nothing.
@@ -114,7 +126,8 @@ Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
                                         const DecodeOptions& options = {});
 // Whether the file is one readPictureFileInPieces reads a piece at a time, by its content.
 bool readableInPieces(const std::filesystem::path& path);
-// The format comes from the extension.
+// The format comes from the extension, and for Netpbm files also the kind (unless `options`
+// names one).
 Status writePictureFile(const std::filesystem::path& path, const Picture& picture,
                         const EncodeOptions& options = {});
 

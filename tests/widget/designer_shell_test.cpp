@@ -1,5 +1,6 @@
 #include "accessibility_check.h"
 #include "designer/designer_tray.h"
+#include "designer/progress.h"
 #include "designer/tray_watch.h"
 #include "designer_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -257,6 +259,30 @@ TEST_F(DesignerShellTest, TheThumbnailColumnIsReachedByTabAndWalkedByArrows) {
     EXPECT_EQ(mv()->currentRow(), 1);
     EXPECT_EQ(countText(), "2 of 3");
     EXPECT_EQ(mv()->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+}
+
+// A bar that was busy for a single item goes back to rest and stops moving: the busy animation
+// would otherwise repaint an idle designer for good.
+TEST(DesignerProgress, ABarThatWasBusyStopsMovingWhenTheWorkEnds) {
+    struct CountingBar : QProgressBar {
+        int paints = 0;
+        void paintEvent(QPaintEvent* event) override {
+            ++paints;
+            QProgressBar::paintEvent(event);
+        }
+    } bar;
+    bar.resize(200, 16);
+    bar.show();
+    Progress progress(&bar);
+    progress.start(1);
+    QTest::qWait(150);
+    ASSERT_GT(bar.paints, 1) << "the busy bar moves while the work runs";
+    progress.finish();
+    QTest::qWait(100);
+    bar.paints = 0;
+    QTest::qWait(500);
+    EXPECT_EQ(bar.paints, 0);
+    EXPECT_EQ(bar.value(), 0);
 }
 
 } // namespace

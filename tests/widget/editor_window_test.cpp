@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "ui/picture_image.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -17,11 +18,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace parvello::test {
@@ -157,28 +164,62 @@ TEST_F(EditorWindowTest, HiddenItemsKeepTheirShortcuts) {
     EXPECT_FALSE(window->document().canUndo());
 }
 
-TEST_F(EditorWindowTest, ZoomBoxFollowsEachTypedCharacter) {
+TEST_F(EditorWindowTest, ZoomBoxTakesWhatWasTypedOnEnterOrWhenLeft) {
     openPicture(gradient(200, 100));
-    std::vector<double> zooms;
-    QObject::connect(view(), &PictureView::viewChanged, [&] { zooms.push_back(view()->zoom()); });
-    zoomBox()->lineEdit()->clear();
-    QTest::keyClicks(zoomBox()->lineEdit(), "1600");
-    std::vector<double> distinct;
-    for (double zoom : zooms)
-        if (distinct.empty() || distinct.back() != zoom)
-            distinct.push_back(zoom);
-    EXPECT_EQ(distinct, (std::vector<double>{1, 16, 160, 1600}));
-    EXPECT_EQ(zoomBox()->currentText(), "1600");
-
-    window->zoomBoxChanged("37.9");
-    EXPECT_EQ(view()->zoom(), 37);
-    window->zoomBoxChanged("0");
-    window->zoomBoxChanged("-5");
-    EXPECT_EQ(view()->zoom(), 37);
-    window->zoomBoxChanged("abc");
-    EXPECT_EQ(view()->zoom(), 37);
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(dialogs.errors[0], "'abc' is not a valid floating point value");
+    QLineEdit* box = zoomBox()->lineEdit();
+    enum class Finish { Enter, Leave };
+    const struct {
+        const char* typed;
+        Finish finish;
+        double zoom;
+        const char* shown;
+        int messages;
+    } cases[] = {
+        {"37.9", Finish::Enter, 37, "37", 0},
+        {"2", Finish::Enter, 2, "2", 0}, // not completed to "25"
+        {"1600", Finish::Leave, 1600, "1600", 0},
+        {"Fit", Finish::Enter, -1, nullptr, 0},
+        {"0", Finish::Enter, 100, "100", 0},
+        {"-5", Finish::Leave, 100, "100", 0},
+        {"abc", Finish::Enter, 100, "100", 1},
+        {"12x", Finish::Leave, 100, "100", 1},
+    };
+    for (const auto& c : cases) {
+        window->zoomBoxChanged("100");
+        dialogs.errors.clear();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed) << "nothing completes or rewrites what is typed";
+        EXPECT_EQ(view()->zoom(), 100) << c.typed << ": nothing happens while typing";
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << c.typed;
+        if (c.finish == Finish::Enter) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &leave);
+        }
+        // Leaving the box after Enter tells nothing twice.
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &leave);
+        if (c.shown) {
+            EXPECT_EQ(view()->zoom(), c.zoom) << c.typed;
+            EXPECT_EQ(box->text(), c.shown) << c.typed;
+        } else {
+            const double fitted = view()->zoom();
+            EXPECT_NE(fitted, 100);
+            window->zoomToFit();
+            EXPECT_EQ(fitted, view()->zoom());
+        }
+        ASSERT_EQ(dialogs.errors.size(), c.messages) << c.typed;
+        if (c.messages == 1) {
+            EXPECT_EQ(dialogs.errors[0],
+                      QString("'%1' is not a valid floating point value").arg(c.typed));
+        }
+    }
+    // Choosing from the list takes effect at once.
+    zoomBox()->setCurrentIndex(zoomBox()->findText("400"));
+    emit zoomBox()->activated(zoomBox()->currentIndex());
+    EXPECT_EQ(view()->zoom(), 400);
 }
 
 TEST_F(EditorWindowTest, ZoomToFitAndToWidth) {
@@ -268,7 +309,23 @@ TEST_F(EditorWindowTest, DraggingSelectsAndToolButtonsMayAllBeUp) {
 
 TEST_F(EditorWindowTest, EveryControlIsNamedAndReachable) {
     openPicture(gradient(60, 40));
+    // The status line shows a value (the pointer's position), which screen readers must hear.
+    QTest::mouseMove(view()->viewport(), view()->viewport()->rect().center());
+    ASSERT_FALSE(window->statusBar()->currentMessage().isEmpty());
     EXPECT_EQ(inaccessibleControls(window.get()), std::vector<std::string>());
+    // Buttons that share a tip ("Rotate") still tell apart what they do.
+    std::map<QString, QString> heard;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->objectName().startsWith("qt_") || button->accessibleName().isEmpty())
+            continue;
+        const auto [same, fresh] = heard.emplace(button->accessibleName(), button->objectName());
+        EXPECT_TRUE(fresh) << button->objectName().toStdString() << " and "
+                           << same->second.toStdString() << " are both heard as "
+                           << same->first.toStdString();
+    }
+    EXPECT_EQ(button("rot")->accessibleName(), "Rotate counter-clockwise");
+    EXPECT_EQ(button("rotc")->accessibleName(), "Rotate clockwise");
+    EXPECT_EQ(button("rot")->toolTip(), "Rotate");
 }
 
 TEST_F(EditorWindowTest, TheArrowKeysSelectWithoutAMouse) {
@@ -317,6 +374,111 @@ TEST_F(EditorWindowTest, OpeningSaysWhatCannotBeRead) {
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[1].contains("photo.xyz")) << dialogs.errors[1].toStdString();
     EXPECT_EQ(picture().width(), 300);
+}
+
+TEST_F(EditorWindowTest, OpeningSaysWhyAFileCannotBeOpened) {
+    std::filesystem::create_directory(dir / "holiday.jpg");
+    const struct {
+        std::filesystem::path file;
+        const char* says;
+    } cases[] = {
+        {dir / "missing.png", "there is no such file"},
+        {dir / "holiday.jpg", "it is a folder, not a picture file"},
+    };
+    for (const auto& c : cases) {
+        dialogs.errors.clear();
+        window->openStartupFile(QString::fromStdString(c.file.string()));
+        ASSERT_EQ(dialogs.errors.size(), 1) << c.file;
+        EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(c.file.string())))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains(c.says)) << dialogs.errors[0].toStdString();
+    }
+    // The Open command says the same.
+    dialogs.errors.clear();
+    openPicture(gradient(8, 8));
+    dialogs.openName = QString::fromStdString((dir / "holiday.jpg").string());
+    window->open();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("it is a folder")) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(picture().width(), 8) << "the picture stays";
+}
+
+// After the busy bar of a long read or write, an idle editor must not repaint: its animation
+// would cost a share of a core for as long as the window is open.
+TEST_F(EditorWindowTest, NothingRepaintsInAnIdleEditorAfterLongWork) {
+    Picture big(6000, 4000);
+    big.fill({90, 140, 200});
+    ASSERT_TRUE(writePictureFile(dir / "big.jpg", big).ok());
+    const auto bigName = QString::fromStdString((dir / "big.jpg").string());
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->isWidgetType())
+                ++paints;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    const std::pair<const char*, std::function<void()>> work[] = {
+        {"open", [&] { window->openStartupFile(bigName); }},
+        {"save",
+         [&] {
+             dialogs.saveName = QString::fromStdString((dir / "copy.jpg").string());
+             window->saveAs();
+         }},
+        {"a picture command", [&] { action("Negative1")->trigger(); }},
+    };
+    for (const auto& [name, run] : work) {
+        run();
+        ASSERT_EQ(picture().width(), 6000) << name;
+        // What the work left to draw is drawn (on a busy machine this may take a while); an
+        // animation never lets the window settle.
+        for (int tries = 0; tries < 30; ++tries) {
+            counter.paints = 0;
+            QTest::qWait(100);
+            if (counter.paints == 0)
+                break;
+        }
+        counter.paints = 0;
+        QTest::qWait(600);
+        EXPECT_EQ(counter.paints, 0) << "after " << name;
+        auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+        EXPECT_EQ(bar->maximum(), 100) << name;
+        EXPECT_TRUE(bar->findChildren<QAbstractAnimation*>().isEmpty()) << name;
+    }
+    qApp->removeEventFilter(&counter);
+}
+
+// Every answer of the question before changes are lost has a key of its own.
+TEST(EditorQuestions, SaveDiscardAndCancelEachHaveAKey) {
+    const struct {
+        Qt::Key key;
+        SaveChoice answer;
+    } cases[] = {{Qt::Key_S, SaveChoice::Save},
+                 {Qt::Key_D, SaveChoice::Discard},
+                 {Qt::Key_C, SaveChoice::Cancel}};
+    QtEditorDialogs questions;
+    for (const auto& c : cases) {
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(50, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                for (QAbstractButton* button : box->buttons())
+                    captions << button->text();
+                box->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+                QTest::keyClick(box, c.key, Qt::AltModifier);
+                // The button answers after its short pressed look; a key that did nothing must
+                // not leave the test waiting.
+                if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 2000))
+                    box->reject();
+            });
+        });
+        EXPECT_EQ(questions.askSaveChanges(nullptr), c.answer) << captions.join(' ').toStdString();
+        std::sort(captions.begin(), captions.end());
+        EXPECT_EQ(captions, QStringList({"&Cancel", "&Discard", "&Save"}));
+    }
 }
 
 TEST_F(EditorWindowTest, UnsavedChangesAskBeforeClosingOrOpening) {

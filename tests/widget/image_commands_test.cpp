@@ -16,11 +16,13 @@
 #include "imaging/codec.h"
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/effect_pages.h"
+#include "imaging/ops/rotate.h"
 #include "platform/sane/scanner.h"
 #include "settings/ini_file.h"
 #include "settings/scanner_choice.h"
 #include "support/temp_dir.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -189,13 +192,21 @@ TEST_F(ImageCommandsTest, CommandsThatDoNotSuitBlackAndWhiteLeaveNoStep) {
     EXPECT_TRUE(picture().isMono());
 }
 
-TEST_F(ImageCommandsTest, RemoveNoiseClearsASpeckAndKeepsTheProgressBar) {
-    Picture paper = solid(20, 20, {255, 255, 255}, PixelFormat::Mono1);
+TEST_F(ImageCommandsTest, RemoveNoiseClearsSpecksOfBothColoursAndKeepsTheProgressBar) {
+    // White paper on the left with a black speck, black on the right with a white speck.
+    Picture paper = solid(40, 20, {255, 255, 255}, PixelFormat::Mono1);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            paper.setBit(x, y, false);
     paper.setBit(10, 10, false);
+    paper.setBit(30, 10, true);
     load(paper);
     progress()->setValue(40);
     action("RemoveNoise1")->trigger();
     EXPECT_TRUE(picture().bit(10, 10)) << "the black speck is gone";
+    EXPECT_FALSE(picture().bit(30, 10)) << "the white speck is gone";
+    EXPECT_TRUE(picture().bit(19, 10));
+    EXPECT_FALSE(picture().bit(20, 10)) << "the halves stay as they were";
     EXPECT_EQ(progress()->value(), 40);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -208,7 +219,7 @@ TEST_F(ImageCommandsTest, ReduceColorsAsksForTheCount) {
         bool changed;
     } cases[] = {
         {"16", true, false, true},
-        {"", true, true, true},
+        {"256", true, false, true},
         {"2", true, true, true},
         {"16", false, false, false},
     };
@@ -220,7 +231,7 @@ TEST_F(ImageCommandsTest, ReduceColorsAsksForTheCount) {
             ASSERT_NE(prompt, nullptr);
             EXPECT_EQ(prompt->windowTitle(), "Reduce Colors");
             EXPECT_EQ(prompt->labelText(), "Insert colors of image:");
-            EXPECT_EQ(prompt->textValue(), "");
+            EXPECT_EQ(prompt->textValue(), "256");
             prompt->setTextValue(QString::fromLatin1(c.typed));
             c.confirm ? prompt->accept() : prompt->reject();
         });
@@ -228,19 +239,26 @@ TEST_F(ImageCommandsTest, ReduceColorsAsksForTheCount) {
         EXPECT_EQ(picture().isMono(), c.mono) << c.typed;
         EXPECT_EQ(window->document().canUndo(), c.changed) << c.typed;
         if (c.changed && !c.mono) {
-            EXPECT_LE(countColours(picture()), 16u);
+            EXPECT_LE(countColours(picture()), static_cast<std::size_t>(atoi(c.typed)));
         }
         EXPECT_EQ(progress()->value(), 0);
     }
 }
 
 TEST_F(ImageCommandsTest, ConvertToBlackAndWhiteKeepsTheDialogsChoices) {
-    load(solid(16, 16, {128, 128, 128}));
-    // As the dialog first opens: threshold, empty value, "Auto" up: threshold 0, all white.
+    // Dark grey (luminance 100) on the left, light grey (200) on the right.
+    Picture greys = solid(16, 16, {100, 100, 100});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x)
+            greys.setPixel(x, y, {200, 200, 200});
+    load(greys);
+    // As the dialog first opens: threshold 128, ready to be typed over, "Auto" up.
     whenDialogShows([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Convert to Black/White");
         auto* bw = static_cast<ConvertBWDialog*>(dialog);
         EXPECT_TRUE(bw->GroupBox1->isEnabled());
+        EXPECT_EQ(bw->Edit1->text(), "128");
+        EXPECT_EQ(dialog->focusWidget(), bw->Edit1);
         bw->SpeedButton1->click();
         EXPECT_FALSE(bw->Edit1->isEnabled()) << "Auto down disables the value";
         bw->SpeedButton1->click();
@@ -249,7 +267,8 @@ TEST_F(ImageCommandsTest, ConvertToBlackAndWhiteKeepsTheDialogsChoices) {
     });
     action("ConverttoBW1")->trigger();
     ASSERT_TRUE(picture().isMono());
-    EXPECT_TRUE(picture().bit(3, 3));
+    EXPECT_FALSE(picture().bit(3, 3));
+    EXPECT_TRUE(picture().bit(12, 3));
 
     // Ordered on mid-grey: half the pixels white, in a regular pattern.
     load(solid(16, 16, {128, 128, 128}));
@@ -298,15 +317,19 @@ TEST_F(ImageCommandsTest, ResizeKeepsProportionsAndRefusesSizesThatDoNotFit) {
     EXPECT_EQ(picture().pixel(10, 10), (Rgb{0, 0, 255}));
     EXPECT_EQ(picture().pixel(450, 350), (Rgb{255, 255, 255}));
 
+    // Sizes the fields take but no picture can have: the message names the limit they break.
     whenDialogShows([](QWidget* dialog) {
         auto* resize = static_cast<ResizeDialog*>(dialog);
         resize->CheckBox1->setChecked(false);
-        resize->Edit1->setText("100000");
-        resize->Edit2->setText("100000");
+        resize->Edit1->setText("20000");
+        resize->Edit2->setText("15000");
         click(dialog, "Button1");
     });
     action("Resample1")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("at most 268435456 pixels"))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(dialogs.errors[0].contains("largest side")) << "both sides are allowed";
     EXPECT_EQ(picture().width(), 500);
 
     // Unchecked "Aspect ratio" is kept; the sizes start again from the picture.
@@ -325,7 +348,7 @@ TEST_F(ImageCommandsTest, ResizeKeepsProportionsAndRefusesSizesThatDoNotFit) {
     EXPECT_EQ(picture().height(), 20);
 }
 
-TEST_F(ImageCommandsTest, RotatePreviewTurnsTheUnturnedPictureAndOKUsesTheUpDown) {
+TEST_F(ImageCommandsTest, RotatePreviewTurnsTheUnturnedPicture) {
     load(gradient(40, 20));
     whenDialogShows([](QWidget* dialog) {
         auto* rotate = static_cast<RotateDialog*>(dialog);
@@ -340,9 +363,6 @@ TEST_F(ImageCommandsTest, RotatePreviewTurnsTheUnturnedPictureAndOKUsesTheUpDown
         rotate->Edit1->setText("90");
         EXPECT_EQ(rotate->preview(), turnedOnce) << "never turned twice";
         EXPECT_EQ(turnedOnce.width(), 114);
-        rotate->Edit1->setText("500");
-        EXPECT_EQ(rotate->position(), 359);
-        rotate->Edit1->setText("90");
         click(dialog, "Button1");
     });
     action("Rotate1")->trigger();
@@ -355,6 +375,125 @@ TEST_F(ImageCommandsTest, RotatePreviewTurnsTheUnturnedPictureAndOKUsesTheUpDown
     });
     action("Rotate1")->trigger();
     EXPECT_EQ(picture().width(), 20);
+}
+
+// Text that is no whole number in a field's range is refused with a message naming the field
+// and its range; the dialog stays open and the picture stays as it was.
+TEST_F(ImageCommandsTest, NumberFieldsRefuseWhatIsNoNumberInTheirRange) {
+    const auto typeInto = [](const char* field, const char* text) {
+        return [field, text](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(field));
+            ASSERT_NE(edit, nullptr) << field;
+            edit->setText(QString::fromLatin1(text));
+        };
+    };
+    const struct {
+        const char* command;
+        std::function<void(QWidget*)> fill;
+        const char* message;
+    } cases[] = {
+        {"ConverttoBW1", typeInto("Edit1", ""),
+         "Threshold value must be a whole number from 0 to 255."},
+        {"ConverttoBW1", typeInto("Edit1", "abc"),
+         "Threshold value must be a whole number from 0 to 255."},
+        {"ConverttoBW1", typeInto("Edit1", "256"),
+         "Threshold value must be a whole number from 0 to 255."},
+        {"Resize1", typeInto("Edit1", "wide"),
+         "Width (pixels) must be a whole number from 1 to 32768."},
+        {"Resize1", typeInto("Edit2", "0"),
+         "Height (pixels) must be a whole number from 1 to 32768."},
+        {"Resample1", typeInto("Edit2", ""),
+         "Height (pixels) must be a whole number from 1 to 32768."},
+        {"Rotate1", typeInto("Edit1", "500"), "The angle must be a whole number from -359 to 359."},
+        {"Rotate1", typeInto("Edit1", "-"), "The angle must be a whole number from -359 to 359."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        load(gradient(40, 30));
+        dialogs.errors.clear();
+        whenDialogShows([&](QWidget* dialog) {
+            if (auto* resize = qobject_cast<ResizeDialog*>(dialog))
+                resize->CheckBox1->setChecked(false);
+            c.fill(dialog);
+            click(dialog, "Button1");
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for a number that fits";
+            click(dialog, "Button2");
+        });
+        action(c.command)->trigger();
+        EXPECT_EQ(dialogs.errors, QStringList{c.message});
+        EXPECT_EQ(picture(), gradient(40, 30));
+        EXPECT_FALSE(window->document().canUndo());
+    }
+
+    // The colour count is asked again until it fits or the user cancels.
+    for (const char* typed : {"", "abc", "1", "257"}) {
+        load(gradient(40, 30));
+        dialogs.errors.clear();
+        whenDialogShows([typed](QWidget* dialog) {
+            // The prompt comes back with what was typed; this time it is cancelled.
+            whenDialogShows([typed](QWidget* again) {
+                EXPECT_EQ(static_cast<QInputDialog*>(again)->textValue(), typed);
+                static_cast<QInputDialog*>(again)->reject();
+            });
+            auto* prompt = static_cast<QInputDialog*>(dialog);
+            prompt->setTextValue(QString::fromLatin1(typed));
+            prompt->accept();
+        });
+        action("Reducecolors1")->trigger();
+        EXPECT_EQ(dialogs.errors,
+                  QStringList{"The number of colours must be a whole number from 2 to 256."})
+            << typed;
+        EXPECT_EQ(picture(), gradient(40, 30)) << typed;
+        EXPECT_FALSE(window->document().canUndo()) << typed;
+    }
+}
+
+// What the preview shows is what "OK" does: one angle from -359 to 359.
+TEST_F(ImageCommandsTest, RotatePreviewAndResultUseOneAngle) {
+    const Picture start = gradient(40, 20);
+    load(start);
+    whenDialogShows([](QWidget* dialog) {
+        auto* rotate = static_cast<RotateDialog*>(dialog);
+        EXPECT_TRUE(rotate->Edit1->toolTip().contains("-359 to 359"));
+        rotate->Edit1->setText("30");
+        const Picture at30 = rotate->preview();
+        for (const char* unusable : {"500", "-400", "x", ""}) {
+            rotate->Edit1->setText(QString::fromLatin1(unusable));
+            EXPECT_EQ(rotate->position(), 30) << unusable;
+            EXPECT_EQ(rotate->preview(), at30) << unusable << " turned the preview";
+        }
+        rotate->Edit1->setText("140");
+        EXPECT_EQ(rotate->position(), 140);
+        click(dialog, "Button1");
+    });
+    action("Rotate1")->trigger();
+    const auto expected = rotate(start, 140, Antialias::Off, {255, 255, 255});
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(picture(), *expected);
+}
+
+// The room is heard with its number, and a text that does not fit says why less fits than shown.
+TEST_F(ImageCommandsTest, HiddenTextRoomIsHeardAndARefusalSaysWhyLessFits) {
+    load(gradient(10, 10));
+    whenDialogShows([this](QWidget* dialog) {
+        auto* hidden = static_cast<HiddenTextDialog*>(dialog);
+        EXPECT_EQ(hidden->Label3->text(), "29"); // (10 x 10 x 3) div 8 - 8
+        QAccessibleInterface* room = QAccessible::queryAccessibleInterface(hidden->Label3);
+        ASSERT_NE(room, nullptr);
+        EXPECT_TRUE(room->text(QAccessible::Name).contains("29"))
+            << room->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(room->text(QAccessible::Description), "Hidden text space");
+        // 26 letters and the line end: 28 bytes, one more than fits.
+        hidden->Memo1->setPlainText(QString(26, QLatin1Char('x')));
+        hidden->Button2->click();
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains("room for 27")) << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains("the last two colour bytes of each pixel row"))
+            << dialogs.errors[0].toStdString();
+        dialog->close();
+    });
+    action("Hiddentext1")->trigger();
+    EXPECT_FALSE(window->document().canUndo());
 }
 
 TEST_F(ImageCommandsTest, HiddenTextIsWrittenReadAndRefusedWhenTooLong) {

@@ -37,9 +37,11 @@ void expectNamedAndReachable(QWidget* dialog, const char* name) {
     EXPECT_EQ(inaccessibleControls(dialog), std::vector<std::string>()) << name;
 }
 
-void save(QWidget* dialog, const std::string& file) {
+// Checked while shown, with the values the dialog shows.
+void checkAndSave(QWidget* dialog, const std::string& file) {
     dialog->show();
     QTest::qWait(50);
+    expectNamedAndReachable(dialog, file.c_str());
     std::filesystem::create_directories(PARVELLO_SCREENSHOT_DIR);
     EXPECT_TRUE(dialog->grab().save(
         QString::fromStdString(std::string(PARVELLO_SCREENSHOT_DIR) + "/" + file)));
@@ -62,10 +64,8 @@ TEST(ImageDialogsLook, SmallDialogsAreNamedReachableAndDrawn) {
     const std::pair<QWidget*, const char*> dialogs[] = {
         {&rotate, "rotate"}, {&resize, "resize"},      {&convert, "convert-bw"},
         {&zoom, "zoom"},     {&hidden, "hidden-text"}, {&scanners, "scanner"}};
-    for (const auto& [dialog, name] : dialogs) {
-        expectNamedAndReachable(dialog, name);
-        save(dialog, std::string("dialog-") + name + ".png");
-    }
+    for (const auto& [dialog, name] : dialogs)
+        checkAndSave(dialog, std::string("dialog-") + name + ".png");
 }
 
 TEST(ImageDialogsLook, EffectPagesAreNamedReachableAndDrawn) {
@@ -74,12 +74,15 @@ TEST(ImageDialogsLook, EffectPagesAreNamedReachableAndDrawn) {
         effects.prepare(colourful(400, 300), pages);
         for (const EffectPage page : effects.shownPages()) {
             effects.showPage(page);
+            // The status while the preview is computed is heard as what it says.
+            EXPECT_EQ(labelsHidingTheirText(&effects), std::vector<std::string>());
             expectNamedAndReachable(effects.PageControl->currentWidget(), "effect page");
             EXPECT_TRUE(QTest::qWaitFor([&] { return !effects.previewPending(); }, 5000));
-            save(&effects, "effects-" +
-                               effects.PageControl->tabText(effects.PageControl->currentIndex())
-                                   .toStdString() +
-                               ".png");
+            checkAndSave(&effects,
+                         "effects-" +
+                             effects.PageControl->tabText(effects.PageControl->currentIndex())
+                                 .toStdString() +
+                             ".png");
         }
     }
 }

@@ -55,6 +55,12 @@ ImageCommands::ImageCommands(ImageCommandContext context, QObject* parent)
       m_resize(new ResizeDialog(context.window)), m_convertBW(new ConvertBWDialog(context.window)),
       m_zoom(new ZoomPropertiesDialog(context.window)),
       m_effects(new EffectDialog(context.window)) {
+    // A number that does not fit its field is told like every other message of the editor.
+    for (NumberDialog* dialog :
+         std::initializer_list<NumberDialog*>{m_rotate, m_resize, m_convertBW})
+        dialog->setRefusal([&dialogs = m_context.dialogs](QWidget* parent, const QString& message) {
+            dialogs.error(parent, message);
+        });
     const PictureDocument& document = m_context.document;
     m_hiddenText = new HiddenTextDialog(
         HiddenTextAccess{
@@ -146,13 +152,24 @@ void ImageCommands::Grayscale1Click() {
 }
 
 void ImageCommands::Reducecolors1Click() {
-    bool confirmed = false;
-    const QString typed =
-        QInputDialog::getText(m_context.window, tr("Reduce Colors"), tr("Insert colors of image:"),
-                              QLineEdit::Normal, QString(), &confirmed);
-    if (confirmed) {
-        const int colours = wholeNumberOrZero(typed.toStdString());
-        change(Progress::Reset, [colours](Picture& p) { return convertTo(p, colours); });
+    // 2 colours make a black-and-white picture, and the palette holds at most 256.
+    constexpr int Fewest = 2;
+    constexpr int Most = 256;
+    QString typed = QString::number(Most);
+    for (;;) {
+        bool confirmed = false;
+        typed = QInputDialog::getText(m_context.window, tr("Reduce Colors"),
+                                      tr("Insert colors of image:"), QLineEdit::Normal, typed,
+                                      &confirmed);
+        if (!confirmed)
+            break;
+        if (const auto colours = wholeNumberIn(typed.toStdString(), Fewest, Most)) {
+            const int n = *colours;
+            change(Progress::Reset, [n](Picture& p) { return convertTo(p, n); });
+            break;
+        }
+        m_context.dialogs.error(m_context.window,
+                                wholeNumberMessage(tr("The number of colours"), Fewest, Most));
     }
     resetProgress();
 }
@@ -165,6 +182,7 @@ void ImageCommands::RemoveNoise1Click() {
 }
 
 void ImageCommands::ConverttoBW1Click() {
+    m_convertBW->prepare();
     if (m_convertBW->exec() == QDialog::Accepted) {
         if (m_convertBW->method() == ConvertBWDialog::Method::Ordered) {
             change(Progress::Reset,

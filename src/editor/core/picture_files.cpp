@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace parvello {
 
@@ -40,6 +44,24 @@ bool passesMetafileTest(const std::filesystem::path& path) {
     return !ext.empty() && std::string_view(".WMF .EMF ").find(ext) != std::string_view::npos;
 }
 
+std::optional<std::string> whyNotOpenable(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return "Cannot open " + name + ": it is a folder, not a picture file.";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return "Cannot open " + name + ": there is no such file.";
+    if (error == EACCES || error == EPERM)
+        return "Cannot open " + name + ": you have no permission to read it.";
+    return "Cannot open " + name + ": " + std::strerror(error) + ".";
+}
+
 bool isRecognisedPicture(const std::filesystem::path& path) {
     if (passesMetafileTest(path))
         return true;
@@ -53,6 +75,8 @@ bool isRecognisedPicture(const std::filesystem::path& path) {
 }
 
 Result<Picture> readEditorPicture(const std::filesystem::path& path) {
+    if (auto problem = whyNotOpenable(path))
+        return Error{std::move(*problem)};
     const std::string ext = extensionOf(path, ::tolower);
     if (ext == ".wmf") {
         auto bytes = readFileBytes(path);
@@ -109,6 +133,7 @@ Status writeEditorPicture(const std::filesystem::path& path, const Picture& pict
         return Error{"Cannot save " + name.error().message};
     EncodeOptions options;
     options.jpegQuality = 80;
+    options.pnm = pnmKindFromExtension(path);
     auto bytes = encodePicture(picture, format, options);
     if (!bytes)
         return Error{"Cannot save " + named(path) + ": " + bytes.error().message};

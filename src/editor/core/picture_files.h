@@ -9,12 +9,18 @@
 #include "imaging/result.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace parvello {
 
 // The metafile test of a start-up file: a non-empty extension found anywhere within
 // ".WMF .EMF " (so ".WM" and a bare "." pass too).
 bool passesMetafileTest(const std::filesystem::path& path);
+
+// What keeps a file from being opened, in words for the user: it does not exist, it is a folder,
+// or the user may not read it. Nothing when it opens.
+std::optional<std::string> whyNotOpenable(const std::filesystem::path& path);
 
 // Whether a file named at start-up is worth opening: a metafile by its name, or a file whose
 // first bytes name a format the program knows. A file that cannot be read is not.

@@ -19,9 +19,8 @@ bool isBlank(char c) {
 ZoomBoxInput readZoomBox(std::string_view text) {
     if (text == "Fit")
         return {ZoomBoxInput::Kind::Fit, 0, {}};
-    // The box reads every character as it is typed: while "Fit" is being typed, or the box has
-    // just been cleared for a new number, there is nothing to refuse yet.
-    if (text.empty() || text == "F" || text == "Fi")
+    // An emptied box keeps the zoom it had.
+    if (text.empty())
         return {ZoomBoxInput::Kind::Unchanged, 0, {}};
     std::string_view number = text;
     while (!number.empty() && isBlank(number.front()))

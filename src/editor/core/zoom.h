@@ -20,8 +20,8 @@ struct ZoomBoxInput {
     std::string message;
 };
 
-// The box's text as typed: "Fit", or a decimal number whose whole part is the zoom in percent.
-// An empty box and the first letters of "Fit" change nothing.
+// The box's text once typed: "Fit", or a decimal number whose whole part is the zoom in percent.
+// An empty box changes nothing.
 ZoomBoxInput readZoomBox(std::string_view text);
 
 // The zoom as the box shows it: at most 15 significant digits, no trailing zeros (100, 37.5,

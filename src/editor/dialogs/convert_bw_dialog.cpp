@@ -2,7 +2,6 @@
 
 #include "editor/dialogs/ok_cancel_row.h"
 #include "imaging/ops/black_and_white.h"
-#include "imaging/ops/dialog_arithmetic.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,8 +16,8 @@
 namespace parvello {
 
 ConvertBWDialog::ConvertBWDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : NumberDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("TfConvBW"));
     setWindowTitle(tr("Convert to Black/White"));
     QFont font = this->font();
@@ -45,9 +44,10 @@ ConvertBWDialog::ConvertBWDialog(QWidget* parent)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Label1 = new QLabel(tr("Threshold value"), GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(GroupBox1);
+    Edit1 = new QLineEdit(QStringLiteral("128"), GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAccessibleName(tr("Threshold value"));
+    describeRange(Edit1, 0, MaxThreshold);
     Label1->setBuddy(Edit1);
     SpeedButton1 = new QToolButton(GroupBox1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -79,10 +79,29 @@ ConvertBWDialog::Method ConvertBWDialog::method() const {
     return ordered->isChecked() ? Method::Ordered : Method::Threshold;
 }
 
+void ConvertBWDialog::prepare() {
+    if (Edit1->isEnabled() && GroupBox1->isEnabled()) {
+        Edit1->setFocus();
+        Edit1->selectAll();
+    } else {
+        (ordered->isChecked() ? ordered : threshold_)->setFocus();
+    }
+}
+
 int ConvertBWDialog::threshold() const {
     if (SpeedButton1->isChecked())
         return AutomaticThreshold;
-    return wholeNumberOrZero(Edit1->text().toStdString());
+    return thresholdField().value().value_or(AutomaticThreshold);
+}
+
+NumberField ConvertBWDialog::thresholdField() const {
+    return {Edit1, tr("Threshold value"), 0, MaxThreshold};
+}
+
+std::vector<NumberField> ConvertBWDialog::fieldsInUse() const {
+    if (method() == Method::Threshold && !SpeedButton1->isChecked())
+        return {thresholdField()};
+    return {};
 }
 
 void ConvertBWDialog::RadioGroup1Click() {

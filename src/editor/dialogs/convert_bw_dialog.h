@@ -1,9 +1,9 @@
 #pragma once
 
 // "Convert to Black/White": threshold or ordered dithering, and for the threshold a typed value
-// or "Auto". Everything is kept from one use to the next.
+// from 0 to 255 (128 at first) or "Auto". Everything is kept from one use to the next.
 
-#include <QDialog>
+#include "editor/dialogs/number_dialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,15 +13,20 @@ class QToolButton;
 
 namespace parvello {
 
-class ConvertBWDialog : public QDialog {
+class ConvertBWDialog : public NumberDialog {
     Q_OBJECT
 public:
     enum class Method { Threshold, Ordered };
 
     explicit ConvertBWDialog(QWidget* parent = nullptr);
 
+    static constexpr int MaxThreshold = 255;
+
+    // Puts the focus where the user goes on: the threshold value while it is used.
+    void prepare();
+
     Method method() const;
-    // The threshold to use: -1 for "Auto", else the typed value (0 when it is not a number).
+    // The threshold to use once the dialog was confirmed: -1 for "Auto", else the typed value.
     int threshold() const;
 
     QGroupBox* RadioGroup1 = nullptr;
@@ -32,7 +37,11 @@ public:
     QLineEdit* Edit1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
 
+protected:
+    std::vector<NumberField> fieldsInUse() const override;
+
 private:
+    NumberField thresholdField() const;
     void RadioGroup1Click();
     void SpeedButton1Click();
 };

@@ -93,7 +93,7 @@ EffectDialog::EffectDialog(QWidget* parent)
     lockPreview->setFocusPolicy(Qt::StrongFocus);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("PreviewStatus"));
-    m_status->setAccessibleName(tr("Preview status"));
+    m_status->setAccessibleDescription(tr("Preview status"));
 
     for (auto [from, to] :
          {std::pair{m_sourceArea, m_previewArea}, std::pair{m_previewArea, m_sourceArea}}) {

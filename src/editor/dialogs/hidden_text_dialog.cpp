@@ -44,7 +44,9 @@ HiddenTextDialog::HiddenTextDialog(HiddenTextAccess access, QWidget* parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(QStringLiteral("--"), bottom);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setAccessibleName(tr("Hidden text space"));
+    // The room is the label's text, which screen readers read and follow; what it is goes into
+    // the description.
+    Label3->setAccessibleDescription(tr("Hidden text space"));
     auto* Label1 = new QLabel(
         tr("Note: if you save in Jpeg format or subsample colors hidden text will be lost."),
         bottom);

@@ -3,6 +3,7 @@
 #include "editor/dialogs/filter_list.h"
 #include "editor/dialogs/ok_cancel_row.h"
 #include "imaging/ops/dialog_arithmetic.h"
+#include "imaging/picture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +18,8 @@
 namespace parvello {
 
 ResizeDialog::ResizeDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : NumberDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("TfResize"));
     setWindowTitle(tr("Resize/resample"));
     QFont font = this->font();
@@ -31,12 +32,14 @@ ResizeDialog::ResizeDialog(QWidget* parent)
     Edit1 = new QLineEdit(QStringLiteral("0"), sizes);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAccessibleName(tr("Width (pixels)"));
+    describeRange(Edit1, 1, MaxPictureSide);
     Label1->setBuddy(Edit1);
     auto* Label2 = new QLabel(tr("Height (pixels)"), sizes);
     Label2->setObjectName(QStringLiteral("Label2"));
     Edit2 = new QLineEdit(QStringLiteral("0"), sizes);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setAccessibleName(tr("Height (pixels)"));
+    describeRange(Edit2, 1, MaxPictureSide);
     Label2->setBuddy(Edit2);
     auto* sizeLayout = new QGridLayout(sizes);
     sizeLayout->addWidget(Label1, 0, 0);
@@ -92,6 +95,11 @@ int ResizeDialog::requestedWidth() const {
 
 int ResizeDialog::requestedHeight() const {
     return wholeNumberOrZero(Edit2->text().toStdString());
+}
+
+std::vector<NumberField> ResizeDialog::fieldsInUse() const {
+    return {{Edit1, tr("Width (pixels)"), 1, MaxPictureSide},
+            {Edit2, tr("Height (pixels)"), 1, MaxPictureSide}};
 }
 
 ResampleFilter ResizeDialog::filter() const {

@@ -3,9 +3,8 @@
 // "Resize" and "Resample": the new width and height, kept in proportion while "Aspect ratio" is
 // checked, and the resampling filter.
 
+#include "editor/dialogs/number_dialog.h"
 #include "imaging/ops/resample.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +12,7 @@ class QLineEdit;
 
 namespace parvello {
 
-class ResizeDialog : public QDialog {
+class ResizeDialog : public NumberDialog {
     Q_OBJECT
 public:
     explicit ResizeDialog(QWidget* parent = nullptr);
@@ -22,7 +21,8 @@ public:
     // "Aspect ratio" box keeps its last state.
     void prepare(const QString& caption, int width, int height);
 
-    // The typed sizes as whole numbers (0 when they are not numbers).
+    // The typed sizes as whole numbers (0 when they are not numbers); "OK" takes only sizes
+    // from 1 to the largest side a picture may have.
     int requestedWidth() const;
     int requestedHeight() const;
     ResampleFilter filter() const;
@@ -31,6 +31,9 @@ public:
     QLineEdit* Edit2 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
+
+protected:
+    std::vector<NumberField> fieldsInUse() const override;
 
 private:
     void Edit1Change();

@@ -1,7 +1,6 @@
 #include "editor/dialogs/rotate_dialog.h"
 
 #include "editor/dialogs/ok_cancel_row.h"
-#include "imaging/ops/dialog_arithmetic.h"
 #include "imaging/ops/sizing.h"
 #include "ui/picture_image.h"
 
@@ -46,7 +45,7 @@ private:
 } // namespace
 
 RotateDialog::RotateDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : NumberDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TfRotate"));
     setWindowTitle(tr("Rotate preview"));
     QFont font = this->font();
@@ -60,6 +59,7 @@ RotateDialog::RotateDialog(QWidget* parent)
     Edit1 = new QLineEdit(QStringLiteral("0"), group);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAccessibleName(tr("Angle"));
+    describeRange(Edit1, MinAngle, MaxAngle);
     Label1->setBuddy(Edit1);
     Edit1->installEventFilter(new ArrowKeys(this, [this](int delta) { step(delta); }));
     up = new QToolButton(group);
@@ -107,13 +107,9 @@ RotateDialog::RotateDialog(QWidget* parent)
     connect(up, &QToolButton::clicked, this, [this] { step(1); });
     connect(down, &QToolButton::clicked, this, [this] { step(-1); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] {
-        // Typed text moves the up-down control as far as its range allows; a text that is no
-        // number leaves it where it was.
         if (!m_settingText) {
-            bool isNumber = false;
-            const qlonglong typed = Edit1->text().trimmed().toLongLong(&isNumber);
-            if (isNumber)
-                m_position = static_cast<int>(std::clamp<qlonglong>(typed, MinAngle, MaxAngle));
+            if (const auto typed = fieldsInUse().front().value())
+                m_position = *typed;
         }
         Edit1Change();
     });
@@ -145,8 +141,7 @@ void RotateDialog::step(int delta) {
 }
 
 void RotateDialog::Edit1Change() {
-    // The preview reads the text itself, without the up-down control's range.
-    const int angle = wholeNumberOrZero(Edit1->text().toStdString());
+    const int angle = m_position;
     m_turned = m_unturned;
     if (angle % 360 != 0 && !m_unturned.isNull()) {
         const QColor face = palette().color(QPalette::Button);
@@ -158,6 +153,10 @@ void RotateDialog::Edit1Change() {
             m_turned = std::move(*turned);
     }
     showPreview();
+}
+
+std::vector<NumberField> RotateDialog::fieldsInUse() const {
+    return {{Edit1, tr("The angle"), MinAngle, MaxAngle}};
 }
 
 void RotateDialog::showPreview() {

@@ -2,11 +2,12 @@
 
 // "Rotate preview": the angle with its up-down arrows, the antialiasing choice, and a small
 // preview that always turns the unturned picture, so repeated changes never blur it further.
+// The angle is one value from -359 to 359, shown in the preview and applied by "OK"; a typed
+// text that is no such number moves neither, and "OK" refuses it.
 
+#include "editor/dialogs/number_dialog.h"
 #include "imaging/ops/rotate.h"
 #include "imaging/picture.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +16,7 @@ class QToolButton;
 
 namespace parvello {
 
-class RotateDialog : public QDialog {
+class RotateDialog : public NumberDialog {
     Q_OBJECT
 public:
     static constexpr int MinAngle = -359;
@@ -29,7 +30,7 @@ public:
     // antialiasing.
     void prepare(const Picture& picture);
 
-    // The up-down control's position: what "OK" turns the picture by.
+    // The angle the preview shows and "OK" turns the picture by.
     int position() const { return m_position; }
     Antialias antialias() const;
     // The preview as last turned, for tests and screenshots.
@@ -40,6 +41,9 @@ public:
     QToolButton* down = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QLabel* ImageEnView1 = nullptr;
+
+protected:
+    std::vector<NumberField> fieldsInUse() const override;
 
 private:
     void Edit1Change();

@@ -1,11 +1,14 @@
 // Netpbm pictures: PBM, PGM and PPM, in text (P1-P3) or binary (P4-P6) form, with samples up
-// to 16 bits. A PBM's 1 is black. We write P6 for colour and P4 for black and white.
+// to 16 bits. A PBM's 1 is black. We write the binary forms: P4, P5 or P6 as the caller asks,
+// and by default P4 for black and white and P6 for colour.
 
 #include "imaging/codecs/byte_reader.h"
 #include "imaging/codecs/byte_writer.h"
 #include "imaging/codecs/codecs.h"
 #include "imaging/codecs/picture_limits.h"
+#include "imaging/ops/luminance.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -215,25 +218,81 @@ Result<Picture> decodePnm(ByteView data, const DecodeOptions& options) {
     return picture;
 }
 
-Result<Bytes> encodePnm(const Picture& picture, const EncodeOptions&) {
-    const bool mono = picture.isMono();
-    const std::string header = std::string(mono ? "P4\n" : "P6\n") +
-                               std::to_string(picture.width()) + " " +
-                               std::to_string(picture.height()) + (mono ? "\n" : "\n255\n");
-    Bytes out(header.begin(), header.end());
-    out.reserve(out.size() + picture.stride() * static_cast<std::size_t>(picture.height()));
+std::uint8_t greyOf(const std::uint8_t* rgb) {
+    return static_cast<std::uint8_t>(luminance(rgb[0], rgb[1], rgb[2]));
+}
+
+// A black-and-white picture's rows as they are: a PBM's 1 is black, the picture's 1 white.
+void putMonoRows(Bytes& out, const Picture& picture) {
     const int spareBits = static_cast<int>(picture.stride() * 8) - picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint8_t* row = picture.row(y);
-        if (!mono) {
-            putBytes(out, ByteView(row, picture.stride()));
-            continue;
-        }
         for (std::size_t i = 0; i < picture.stride(); ++i)
             putU8(out, static_cast<std::uint8_t>(~row[i]));
         if (spareBits > 0)
             out.back() &= static_cast<std::uint8_t>(0xFF << spareBits);
     }
+}
+
+// A colour picture as black and white: black where the luminance is below the middle.
+void putThresholdRows(Bytes& out, const Picture& picture) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(picture.width()) + 7) / 8;
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* row = picture.row(y);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            std::uint8_t bits = 0;
+            for (int b = 0; b < 8; ++b) {
+                const std::size_t x = i * 8 + static_cast<std::size_t>(b);
+                if (x < static_cast<std::size_t>(picture.width()) && greyOf(row + 3 * x) < 128)
+                    bits |= static_cast<std::uint8_t>(0x80 >> b);
+            }
+            putU8(out, bits);
+        }
+    }
+}
+
+void putGreyRows(Bytes& out, const Picture& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* row = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x)
+            putU8(out, picture.isMono() ? static_cast<std::uint8_t>(picture.bit(x, y) ? 255 : 0)
+                                        : greyOf(row + 3 * static_cast<std::size_t>(x)));
+    }
+}
+
+void putColourRows(Bytes& out, const Picture& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        if (!picture.isMono()) {
+            putBytes(out, ByteView(picture.row(y), 3 * static_cast<std::size_t>(picture.width())));
+            continue;
+        }
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint8_t v = picture.bit(x, y) ? 255 : 0;
+            putBytes(out, ByteView(std::array<std::uint8_t, 3>{v, v, v}));
+        }
+    }
+}
+
+Result<Bytes> encodePnm(const Picture& picture, const EncodeOptions& options) {
+    PnmKind kind = options.pnm;
+    if (kind == PnmKind::ByPicture)
+        kind = picture.isMono() ? PnmKind::Bitmap : PnmKind::Pixmap;
+    const char* magic = kind == PnmKind::Bitmap    ? "P4\n"
+                        : kind == PnmKind::Greymap ? "P5\n"
+                                                   : "P6\n";
+    const std::string header = std::string(magic) + std::to_string(picture.width()) + " " +
+                               std::to_string(picture.height()) +
+                               (kind == PnmKind::Bitmap ? "\n" : "\n255\n");
+    Bytes out(header.begin(), header.end());
+    const std::size_t samples = kind == PnmKind::Pixmap ? 3 : 1;
+    out.reserve(out.size() +
+                picture.width() * samples * static_cast<std::size_t>(picture.height()));
+    if (kind == PnmKind::Bitmap)
+        picture.isMono() ? putMonoRows(out, picture) : putThresholdRows(out, picture);
+    else if (kind == PnmKind::Greymap)
+        putGreyRows(out, picture);
+    else
+        putColourRows(out, picture);
     return out;
 }
 

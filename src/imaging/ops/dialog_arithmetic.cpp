@@ -7,19 +7,32 @@
 
 namespace parvello {
 
-int wholeNumberOrZero(std::string_view text) {
+std::optional<int> wholeNumber(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
-        return 0;
+        return std::nullopt;
     text = text.substr(first, text.find_last_not_of(' ') - first + 1);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (text.empty() || text.front() == '-')
-            return 0;
+            return std::nullopt;
     }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int wholeNumberOrZero(std::string_view text) {
+    return wholeNumber(text).value_or(0);
+}
+
+std::optional<int> wholeNumberIn(std::string_view text, int minimum, int maximum) {
+    const auto value = wholeNumber(text);
+    if (!value || *value < minimum || *value > maximum)
+        return std::nullopt;
+    return value;
 }
 
 long long roundHalfEven(long long numerator, long long denominator) {

@@ -70,10 +70,18 @@ Result<bool> writeHiddenData(Picture& picture, std::span<const std::uint8_t> dat
     if (picture.isMono())
         return false;
     const long long room = hiddenRoom(picture);
-    if (static_cast<long long>(data.size()) > room || data.size() > UINT32_MAX)
+    if (static_cast<long long>(data.size()) > room || data.size() > UINT32_MAX) {
+        // The space the dialog shows counts every colour byte; say why less fits.
+        const long long shown = hiddenCapacity(picture);
+        const std::string why =
+            shown > room ? " (the last two colour bytes of each pixel row hold no text, so less "
+                           "fits than the hidden text space of " +
+                               std::to_string(shown) + " bytes)"
+                         : "";
         return Error{"The text needs " + std::to_string(data.size()) +
-                     " bytes but the picture has room for " + std::to_string(room) +
+                     " bytes but the picture has room for " + std::to_string(room) + why +
                      ". Shorten the text or use a larger picture."};
+    }
     const auto length = static_cast<std::uint32_t>(data.size());
     const std::array<std::uint8_t, HiddenHeaderBytes> header = {
         0,

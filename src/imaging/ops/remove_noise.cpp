@@ -10,7 +10,7 @@ namespace parvello {
 
 namespace {
 
-// The area's bits with a clear border of one pixel, one byte each.
+// The area's bits with a ring of one pixel around them, one byte each.
 struct BitGrid {
     int width = 0; // with the border
     int height = 0;
@@ -34,13 +34,19 @@ struct BitGrid {
     }
 };
 
-void removeMonoSpecks(Picture& picture, const PixelArea& a, int passes, InvertBits invert) {
+// Clears specks of white pixels, or with `flip` of black ones.
+void removeSpecksOf(Picture& picture, const PixelArea& a, int passes, bool flip) {
     BitGrid grid{a.width + 2, a.height + 2, {}};
     grid.cells.assign(static_cast<std::size_t>(grid.width) * grid.height, 0);
-    const bool flip = invert == InvertBits::Yes;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            grid.at(x + 1, y + 1) = picture.bit(a.x + x, a.y + y) != flip;
+    // The ring around the area holds the pixels next to it, which are read but never changed,
+    // so that a pixel at the area's edge is a speck only if it is one in the picture.
+    for (int y = -1; y <= a.height; ++y)
+        for (int x = -1; x <= a.width; ++x) {
+            const int px = a.x + x;
+            const int py = a.y + y;
+            if (px >= 0 && py >= 0 && px < picture.width() && py < picture.height())
+                grid.at(x + 1, y + 1) = picture.bit(px, py) != flip;
+        }
 
     std::vector<std::pair<int, int>> specks;
     for (int pass = 0; pass < passes; ++pass) {
@@ -53,8 +59,10 @@ void removeMonoSpecks(Picture& picture, const PixelArea& a, int passes, InvertBi
                 if (count == 0) {
                     specks.emplace_back(x, y);
                 } else if (count == 1) {
+                    // A pair that reaches out of the area may be part of something larger there.
                     const auto [nx, ny] = grid.onlyNeighbour(x, y);
-                    if (grid.setNeighbours(nx, ny) == 1)
+                    const bool inside = nx >= 1 && ny >= 1 && nx <= a.width && ny <= a.height;
+                    if (inside && grid.setNeighbours(nx, ny) == 1)
                         specks.emplace_back(x, y);
                 }
             }
@@ -66,6 +74,12 @@ void removeMonoSpecks(Picture& picture, const PixelArea& a, int passes, InvertBi
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x)
             picture.setBit(a.x + x, a.y + y, (grid.at(x + 1, y + 1) != 0) != flip);
+}
+
+void removeMonoSpecks(Picture& picture, const PixelArea& a, int passes, InvertBits invert) {
+    if (invert == InvertBits::Yes)
+        removeSpecksOf(picture, a, passes, true);
+    removeSpecksOf(picture, a, passes, false);
 }
 
 void smoothColourSpecks(Picture& picture, const PixelArea& a, int passes) {

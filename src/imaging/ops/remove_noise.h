@@ -15,8 +15,8 @@ enum class InvertBits : std::uint8_t { No, Yes };
 
 // Black and white: a pass clears every group of one or two set (white) pixels that touch no other
 // set pixel, corners included; lines and letters keep their ends, so repeated passes do not eat
-// them. With InvertBits::Yes the bits are inverted before the passes and back after them, so the
-// passes clear black specks on white paper.
+// them. With InvertBits::Yes the passes run on the inverted bits as well, so black specks on
+// white paper go too, not only white specks on black.
 //
 // True colour: a pass brings each channel of a pixel into the range its eight neighbours span,
 // which removes single-pixel specks and keeps edges; inverting would not change that, so the

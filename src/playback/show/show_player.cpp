@@ -100,7 +100,8 @@ void ShowPlayer::buildToolBar() {
 
     pnllabel = new QLabel(ToolBar1);
     pnllabel->setObjectName(QStringLiteral("pnllabel"));
-    pnllabel->setAccessibleName(tr("Slide label"));
+    // Heard as the slide's label itself; a name here would hide it.
+    pnllabel->setAccessibleDescription(tr("Slide label"));
     pnllabel->setFrameShape(QFrame::Panel);
     pnllabel->setFrameShadow(QFrame::Raised);
     pnllabel->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace parvello::test {
@@ -151,6 +152,76 @@ TEST(EditorFiles, SavesEveryWritableFormatByExtension) {
         EXPECT_EQ(back->height(), 7) << name;
     }
     EXPECT_EQ(*readPictureFile(dir / "a.png"), picture);
+}
+
+TEST(EditorFiles, NetpbmNamesGetTheKindTheirExtensionPromises) {
+    TempDir dir;
+    // Mid grey (luminance 128) on the left, dark purple (luminance 33) on the right.
+    Picture colour(2, 1);
+    colour.setPixel(0, 0, {128, 128, 128});
+    colour.setPixel(1, 0, {100, 0, 150});
+    Picture mono(2, 1, PixelFormat::Mono1);
+    mono.setBit(0, 0, true);
+    mono.setBit(1, 0, false);
+    const auto bytes = [](std::string_view header, std::vector<std::uint8_t> raster) {
+        std::vector<std::uint8_t> all(header.begin(), header.end());
+        all.insert(all.end(), raster.begin(), raster.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        const Picture& picture;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {"colour.pgm", colour, bytes("P5\n2 1\n255\n", {128, 33})},
+        {"colour.pbm", colour, bytes("P4\n2 1\n", {0x40})}, // 1 is black in a PBM
+        {"colour.ppm", colour, bytes("P6\n2 1\n255\n", {128, 128, 128, 100, 0, 150})},
+        {"colour.pxm", colour, bytes("P6\n2 1\n255\n", {128, 128, 128, 100, 0, 150})},
+        {"mono.pgm", mono, bytes("P5\n2 1\n255\n", {255, 0})},
+        {"mono.pbm", mono, bytes("P4\n2 1\n", {0x40})},
+        {"mono.ppm", mono, bytes("P6\n2 1\n255\n", {255, 255, 255, 0, 0, 0})},
+        {"mono.pxm", mono, bytes("P4\n2 1\n", {0x40})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeEditorPicture(dir / c.name, c.picture).ok()) << c.name;
+        const auto written = readFileBytes(dir / c.name);
+        ASSERT_TRUE(written.ok()) << c.name;
+        EXPECT_EQ(*written, c.expected) << c.name;
+    }
+}
+
+TEST(EditorFiles, SaysWhyAFileCannotBeOpened) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "pictures.png");
+    std::ofstream(dir / "locked.png") << "x";
+    std::filesystem::permissions(dir / "locked.png", std::filesystem::perms::none);
+    std::filesystem::create_symlink(dir / "gone.png", dir / "dangling.png");
+    ASSERT_TRUE(writePictureFile(dir / "fine.png", sample(4, 4)).ok());
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* says; // nothing when the file opens
+    } cases[] = {
+        {"missing.png", "there is no such file"},
+        {"dangling.png", "there is no such file"},
+        {"pictures.png", "it is a folder, not a picture file"},
+        // Root reads every file.
+        {"locked.png", root ? nullptr : "you have no permission to read it"},
+        {"fine.png", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto problem = whyNotOpenable(dir / c.name);
+        if (!c.says) {
+            EXPECT_FALSE(problem) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(problem) << c.name;
+        EXPECT_NE(problem->find((dir / c.name).string()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.says), std::string::npos) << *problem;
+        const auto read = readEditorPicture(dir / c.name);
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_EQ(read.error().message, *problem);
+    }
 }
 
 TEST(EditorFiles, RefusesUnwritableNamesAndKeepsTheOldFile) {

@@ -17,7 +17,7 @@ TEST(ZoomBox, ReadsEachTextAsTyped) {
         {"160", Kind::Zoom, 160},    {"1600", Kind::Zoom, 1600}, {"37.9", Kind::Zoom, 37},
         {" 50 ", Kind::Zoom, 50},    {"0", Kind::Unchanged, 0},  {"-5", Kind::Unchanged, 0},
         {"0.5", Kind::Unchanged, 0}, {"abc", Kind::Invalid, 0},  {"", Kind::Unchanged, 0},
-        {"F", Kind::Unchanged, 0},   {"Fi", Kind::Unchanged, 0}, {"Fix", Kind::Invalid, 0},
+        {"F", Kind::Invalid, 0},     {"Fi", Kind::Invalid, 0},   {"Fix", Kind::Invalid, 0},
         {"fit", Kind::Invalid, 0},   {"0x10", Kind::Invalid, 0}, {"inf", Kind::Invalid, 0},
         {"1e999", Kind::Invalid, 0}, {"12a", Kind::Invalid, 0},
     };

@@ -87,7 +87,12 @@ TEST(HiddenDataTest, TextLargerThanTheRoomIsRefusedAndNothingChanges) {
     EXPECT_EQ(hiddenRoom(p), 27);
     const auto refused = writeHiddenData(p, std::vector<std::uint8_t>(28, 'x'));
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().message.find("27"), std::string::npos);
+    const std::string& message = refused.error().message;
+    EXPECT_NE(message.find("room for 27"), std::string::npos) << message;
+    // The dialog showed 29: the refusal says why less fits.
+    EXPECT_NE(message.find("the last two colour bytes of each pixel row"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("29"), std::string::npos) << message;
     EXPECT_EQ(p, before);
     const auto fits = writeHiddenData(p, std::vector<std::uint8_t>(27, 'x'));
     ASSERT_TRUE(fits.ok());

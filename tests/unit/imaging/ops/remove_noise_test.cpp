@@ -40,6 +40,38 @@ TEST(RemoveNoiseTest, ClearsBlackSpecksOnWhiteAndKeepsLines) {
     EXPECT_EQ(p, expected);
 }
 
+TEST(RemoveNoiseTest, WithInvertTheSpecksOfBothColoursGo) {
+    Picture p = monoFrom({
+        "......######",
+        ".#....##.###",
+        "......######",
+        "......###..#",
+        "..#...######",
+        "..#...######",
+    });
+    const Picture expected = monoFrom({
+        "......######",
+        "......######",
+        "......######",
+        "......######",
+        "......######",
+        "......######",
+    });
+    ASSERT_TRUE(removeNoise(p, 10, InvertBits::Yes));
+    EXPECT_EQ(p, expected);
+}
+
+TEST(RemoveNoiseTest, ASpeckAtTheAreasEdgeIsJudgedByItsRealNeighbours) {
+    // A selection that cuts through a line leaves the line's end alone; a 1 x 2 selection of
+    // white paper stays white.
+    const Picture src = monoFrom({"......", "######", "......"});
+    Picture p = src;
+    ASSERT_TRUE(removeNoise(p, 10, InvertBits::Yes, PixelArea{0, 0, 1, 3}));
+    EXPECT_EQ(p, src);
+    ASSERT_TRUE(removeNoise(p, 10, InvertBits::Yes, PixelArea{3, 0, 2, 1}));
+    EXPECT_EQ(p, src);
+}
+
 TEST(RemoveNoiseTest, WithoutInvertTheWhiteSpecksGo) {
     Picture p = monoFrom({"#####", "##.##", "#####"});
     ASSERT_TRUE(removeNoise(p, 1, InvertBits::No));

@@ -30,6 +30,24 @@ TEST(DialogArithmeticTest, TypedTextIsAWholeNumberOrZero) {
         EXPECT_EQ(wholeNumberOrZero(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(DialogArithmeticTest, AFieldWithARangeTakesOnlyWholeNumbersWithinIt) {
+    struct Case {
+        const char* text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {{"0", 0},
+                          {"255", 255},
+                          {" 128 ", 128},
+                          {"256", std::nullopt},
+                          {"-1", std::nullopt},
+                          {"", std::nullopt},
+                          {"abc", std::nullopt},
+                          {"1.5", std::nullopt},
+                          {"12a", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(wholeNumberIn(c.text, 0, 255), c.expected) << '"' << c.text << '"';
+}
+
 TEST(DialogArithmeticTest, ProportionalSideRoundsHalvesToEven) {
     struct Case {
         long long typed, typedStart, otherStart;
@@ -66,19 +84,23 @@ TEST(SizingTest, ImageResizeKeepsTheTopLeftAndFillsNewAreaWithTheBackground) {
 
 TEST(SizingTest, SizesThatCannotBeMadeAreRefusedWithAMessage) {
     const Picture src = test::numbered(4, 3);
+    // The message names the limit the size breaks.
     struct Case {
         int width, height;
+        const char* says;
     };
-    const Case cases[] = {{0, 5},
-                          {5, 0},
-                          {-2, 5},
-                          {MaxPictureSide + 1, 1},
-                          {MaxPictureSide, MaxPictureSide},
-                          {2000000000, 2000000000}};
+    const Case cases[] = {{0, 5, "has no area"},
+                          {5, 0, "has no area"},
+                          {-2, 5, "has no area"},
+                          {MaxPictureSide + 1, 1, "a side may be at most 32768 pixels"},
+                          {MaxPictureSide, MaxPictureSide, "at most 268435456 pixels"},
+                          {20000, 15000, "at most 268435456 pixels"},
+                          {2000000000, 2000000000, "a side may be at most 32768 pixels"}};
     for (const Case& c : cases) {
         const auto resized = imageResize(src, c.width, c.height, {});
         ASSERT_FALSE(resized.ok()) << c.width << "x" << c.height;
-        EXPECT_FALSE(resized.error().message.empty());
+        EXPECT_NE(resized.error().message.find(c.says), std::string::npos)
+            << resized.error().message;
         EXPECT_FALSE(resampleTo(src, c.width, c.height, ResampleFilter::None).ok());
     }
     EXPECT_FALSE(resampleTo(src, -1, -1, ResampleFilter::None).ok());
