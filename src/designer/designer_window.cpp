@@ -21,6 +21,7 @@
 #include "designer/slide_printing.h"
 #include "designer/status_label.h"
 #include "designer/thumbnail_view.h"
+#include "designer/unsaved_work.h"
 #include "playback/show/show_player.h"
 #include "settings/scanner_choice.h"
 #include "ui/icons.h"
@@ -73,11 +74,23 @@ DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
     loadSettings();
     setCaptureAvailable(false);
     updateCommands();
+    if (!m_services.workingCopyRoot.empty()) {
+        m_unsaved = new UnsavedWork(*m_model, m_services.workingCopyRoot,
+                                    [this] { return journalSettings(); }, this);
+        connect(m_unsaved, &UnsavedWork::failed, this, &DesignerWindow::showStatusMessage);
+    }
 }
 
 DesignerWindow::~DesignerWindow() {
     finishRun();
     saveSettings();
+    // Work nobody was asked about stays for the next start; the rest needs no copy.
+    if (m_unsaved) {
+        if (hasUnsavedChanges())
+            m_unsaved->update();
+        else
+            m_unsaved->discard();
+    }
 }
 
 void DesignerWindow::buildWindow() {

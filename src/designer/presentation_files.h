@@ -34,6 +34,8 @@ public:
     // The dialogs' start folders, kept in the settings.
     QString openFolder;
     QString saveFolder;
+    // The presentation file the slides were last opened from or saved to; empty when none.
+    QString fileName;
 
     // Asks for a name and saves; true when the presentation was saved. A web show or a brochure
     // written instead is not the presentation, so it gives false and the slides stay unsaved.
