@@ -245,6 +245,11 @@ void JournalEncoder::finish() {
     put32(m_bytes, checksumOf(m_bytes.data() + m_recordStart, m_bytes.size() - m_recordStart));
 }
 
+void JournalEncoder::magic() {
+    for (char c : JournalMagic)
+        m_bytes.push_back(static_cast<std::uint8_t>(c));
+}
+
 void JournalEncoder::begin(const std::string& storeFile) {
     start(JournalRecord::Begin);
     putText(m_bytes, storeFile);

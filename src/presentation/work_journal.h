@@ -78,6 +78,8 @@ class JournalEncoder {
 public:
     explicit JournalEncoder(std::int64_t time) : m_time(time) {}
 
+    // The file's first bytes, for a journal written whole.
+    void magic();
     void begin(const std::string& storeFile);
     void picture(const JournalPicture& picture);
     void append(const JournalSlide& slide);

@@ -132,6 +132,7 @@ Status WorkingCopy::snapshot(Presentation& presentation, bool modified,
         return Error{"Unsaved work cannot be kept safe: " + synced.error().message};
 
     JournalEncoder records(now());
+    records.magic();
     records.begin(m_storeName);
     records.settings(settings);
     std::vector<JournalSlide> mirror;
@@ -150,8 +151,7 @@ Status WorkingCopy::snapshot(Presentation& presentation, bool modified,
     if (!modified)
         records.saved();
 
-    std::vector<std::uint8_t> bytes(JournalMagic.begin(), JournalMagic.end());
-    bytes.insert(bytes.end(), records.bytes().begin(), records.bytes().end());
+    const std::vector<std::uint8_t>& bytes = records.bytes();
     const int fd = ::openat(m_folderFd, NewJournalFileName,
                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

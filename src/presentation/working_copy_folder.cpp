@@ -28,6 +28,14 @@ public:
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = other.release();
+        }
+        return *this;
+    }
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
 
@@ -113,8 +121,27 @@ Result<std::vector<std::uint8_t>> readWhole(int fd, const fs::path& path) {
     }
 }
 
+// Every name in the copy's folder must be a private file of the user's own: a link or a file
+// others may read or change refuses the whole copy.
+Status checkFiles(int folderFd, const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        FileHandle fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0)
+            return Error{"Cannot open " + entry.path().string() + ": " + std::strerror(errno)};
+        if (Status owned = checkPrivate(fd.get(), entry.path(), false); !owned)
+            return owned;
+    }
+    if (ec)
+        return Error{"Cannot list " + folder.string() + ": " + ec.message()};
+    return {};
+}
+
 // Reads a copy's journal; the folder is checked and locked already.
 Result<JournalReplay> readJournal(int folderFd, const fs::path& folder) {
+    if (Status files = checkFiles(folderFd, folder); !files)
+        return files.error();
     auto fd = openPrivateFile(folderFd, folder, JournalFileName);
     if (!fd)
         return fd.error();
