@@ -42,7 +42,7 @@ protected:
         return std::make_unique<DesignerWindow>(
             DesignerServices{settings, dialogs, scanner, dir / "parvello-play",
                              QString::fromStdString((dir / "help" / "index.html").string()), false,
-                             nullptr, printing, mailFolder});
+                             nullptr, printing, mailFolder, {}});
     }
     // Ends the window as the program does: its destruction writes the settings.
     void closeDesigner() { m_window.reset(); }
