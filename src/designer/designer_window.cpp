@@ -210,6 +210,14 @@ void DesignerWindow::connectCommands() {
     // The keys act wherever the focus is in the window, as the captions promise.
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
     connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
+    // The tool buttons that act on the selection have keys of their own in the slide column.
+    const auto columnKey = [this](QKeySequence keys, QAction* action) {
+        auto* shortcut = new QShortcut(keys, mv, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+    };
+    columnKey(QKeySequence::Delete, a.deleteSelected);
+    columnKey(QKeySequence(Qt::CTRL | Qt::Key_Down), a.moveDown);
+    columnKey(QKeySequence(Qt::CTRL | Qt::Key_Up), a.moveUp);
     auto* captureKeys = new CaptureKeys(this);
     // While the list is busy the capture service refuses the request and says why.
     connect(captureKeys, &CaptureKeys::captureKeyReleased, this, [this](CaptureKind kind) {
