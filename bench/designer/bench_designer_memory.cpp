@@ -112,8 +112,16 @@ int main(int argc, char** argv) {
 
     IniFile settings(work / "parvello.ini");
     PrintingDialogs dialogs;
-    DesignerWindow designer(DesignerServices{settings, dialogs, nullptr, work / "parvello-play",
-                                             QString(), false, nullptr, nullptr, work / "mail", {}});
+    DesignerWindow designer(DesignerServices{settings,
+                                             dialogs,
+                                             nullptr,
+                                             work / "parvello-play",
+                                             QString(),
+                                             false,
+                                             nullptr,
+                                             nullptr,
+                                             work / "mail",
+                                             {}});
     designer.show();
     QApplication::processEvents();
 

@@ -75,8 +75,8 @@ DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
     setCaptureAvailable(false);
     updateCommands();
     if (!m_services.workingCopyRoot.empty()) {
-        m_unsaved = new UnsavedWork(*m_model, m_services.workingCopyRoot,
-                                    [this] { return journalSettings(); }, this);
+        m_unsaved = new UnsavedWork(
+            *m_model, m_services.workingCopyRoot, [this] { return journalSettings(); }, this);
         connect(m_unsaved, &UnsavedWork::failed, this, &DesignerWindow::showStatusMessage);
     }
 }

@@ -72,8 +72,8 @@ void DesignerWindow::offerUnsavedWork() {
     const std::vector<WorkingCopyInfo> copies = m_unsaved->leftCopies();
     for (const WorkingCopyInfo& copy : copies)
         if (!copy.refusal.empty())
-            showStatusMessage(tr("Unsaved work not offered: %1")
-                                  .arg(QString::fromStdString(copy.refusal)));
+            showStatusMessage(
+                tr("Unsaved work not offered: %1").arg(QString::fromStdString(copy.refusal)));
     for (const WorkingCopyInfo& copy : copies) {
         if (!copy.offered())
             continue;

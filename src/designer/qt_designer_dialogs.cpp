@@ -124,12 +124,10 @@ RecoverChoice QtDesignerDialogs::askRecover(QWidget* parent, int slides,
                                             const QDateTime& lastChange) {
     QMessageBox box(QMessageBox::Question, title(), recoverQuestion(slides, lastChange),
                     QMessageBox::NoButton, parent);
-    QPushButton* restore =
-        box.addButton(QCoreApplication::translate("DesignerDialogs", "&Restore"),
-                      QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QCoreApplication::translate("DesignerDialogs", "&Discard"),
-                      QMessageBox::DestructiveRole);
+    QPushButton* restore = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Restore"),
+                                         QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Discard"),
+                                         QMessageBox::DestructiveRole);
     QPushButton* later = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Later"),
                                        QMessageBox::RejectRole);
     restore->setAccessibleName(QCoreApplication::translate("DesignerDialogs", "Restore"));

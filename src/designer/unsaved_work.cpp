@@ -31,8 +31,7 @@ void UnsavedWork::update() {
     m_pending->stop();
     if (m_discarded)
         return;
-    const Status kept =
-        m_copy.update(m_model.presentation(), m_model.isModified(), m_settings());
+    const Status kept = m_copy.update(m_model.presentation(), m_model.isModified(), m_settings());
     if (kept) {
         m_safe = true;
         return;

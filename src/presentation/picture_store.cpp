@@ -1,5 +1,7 @@
 #include "presentation/picture_store.h"
 
+#include "presentation/checksum.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <zlib.h>
 
 namespace parvello {
 
@@ -77,21 +78,6 @@ Status readAll(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offse
 }
 
 } // namespace
-
-std::uint32_t checksumOf(const std::uint8_t* data, std::size_t size) {
-    return continueChecksum(static_cast<std::uint32_t>(::crc32(0, nullptr, 0)), data, size);
-}
-
-std::uint32_t continueChecksum(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    uLong value = crc;
-    while (size > 0) {
-        const auto part = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        value = ::crc32(value, data, part);
-        data += part;
-        size -= part;
-    }
-    return static_cast<std::uint32_t>(value);
-}
 
 fs::path pictureStoreFolder() {
     // A relative XDG_CACHE_HOME counts as unset, as freedesktop.org's folder rules say.
@@ -301,8 +287,8 @@ void PictureStore::releaseHeld() {
 
 StoredPicture PictureStore::stored(int index) const {
     const Entry& entry = m_entries.at(index);
-    return StoredPicture{entry.offset, entry.size, entry.width,  entry.height,
-                         entry.format, entry.dpiX, entry.dpiY, entry.serial};
+    return StoredPicture{entry.offset, entry.size, entry.width, entry.height,
+                         entry.format, entry.dpiX, entry.dpiY,  entry.serial};
 }
 
 Result<std::uint32_t> PictureStore::checksum(int index) const {
@@ -314,7 +300,8 @@ Result<std::uint32_t> PictureStore::checksum(int index) const {
     std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(entry.size, 1u << 20));
     std::uint32_t crc = checksumOf(nullptr, 0);
     for (std::uint64_t done = 0; done < entry.size;) {
-        const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.size - done));
+        const auto part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.size - done));
         if (Status read = readAll(m_fd, chunk.data(), part, entry.offset + done); !read)
             return read.error();
         crc = continueChecksum(crc, chunk.data(), part);

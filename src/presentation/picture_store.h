@@ -20,10 +20,6 @@ namespace parvello {
 // $XDG_CACHE_HOME/parvello, or ~/.cache/parvello; empty when neither can be told.
 std::filesystem::path pictureStoreFolder();
 
-// CRC-32 (the zlib polynomial) of bytes, and its continuation over more bytes.
-std::uint32_t checksumOf(const std::uint8_t* data, std::size_t size);
-std::uint32_t continueChecksum(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
-
 // Where one picture lies in the store's file, as a journal names it.
 struct StoredPicture {
     std::uint64_t offset = 0;
@@ -71,7 +67,7 @@ public:
     Status load(int index, Picture& out) const;
 
     StoredPicture stored(int index) const;
-    // The CRC-32 of the picture's bytes as the file holds them.
+    // The CRC-32C of the picture's bytes as the file holds them.
     Result<std::uint32_t> checksum(int index) const;
 
     // The identity of the file; all zero before the first picture.

@@ -1,5 +1,6 @@
 #include "presentation/work_journal.h"
 
+#include "presentation/checksum.h"
 #include "presentation/picture_store.h"
 
 #include <algorithm>
@@ -105,8 +106,8 @@ bool readPicture(Payload& in, JournalPicture& picture) {
     if (format > static_cast<std::uint8_t>(PixelFormat::Mono1))
         return false;
     picture.format = static_cast<PixelFormat>(format);
-    return picture.id != 0 && picture.size == pictureBytes(picture.width, picture.height,
-                                                           picture.format) &&
+    return picture.id != 0 &&
+           picture.size == pictureBytes(picture.width, picture.height, picture.format) &&
            picture.size != 0 && picture.offset <= UINT64_MAX - picture.size;
 }
 
@@ -220,8 +221,8 @@ std::uint64_t pictureBytes(std::int32_t width, std::int32_t height, PixelFormat 
     if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide ||
         std::uint64_t(width) * std::uint64_t(height) > MaxPicturePixels)
         return 0;
-    const std::uint64_t stride = format == PixelFormat::Mono1 ? (std::uint64_t(width) + 7) / 8
-                                                              : std::uint64_t(width) * 3;
+    const std::uint64_t stride =
+        format == PixelFormat::Mono1 ? (std::uint64_t(width) + 7) / 8 : std::uint64_t(width) * 3;
     return stride * std::uint64_t(height);
 }
 

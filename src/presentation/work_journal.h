@@ -7,7 +7,7 @@
 //
 // File: the 8 bytes "PVJRNL\r\n", then records back to back:
 //   u32 n (length of type, time and payload), u8 type, i64 time (ms since 1970), payload,
-//   u32 CRC-32 over n, type, time and payload.
+//   u32 CRC-32C over n, type, time and payload.
 // Integers are little-endian. Reading stops at the first record that is cut, fails its
 // checksum or makes no sense; everything after it is ignored.
 
@@ -47,7 +47,7 @@ struct JournalPicture {
     PixelFormat format = PixelFormat::Rgb24;
     std::int32_t dpiX = Picture::DefaultDpi;
     std::int32_t dpiY = Picture::DefaultDpi;
-    std::uint32_t crc = 0; // CRC-32 of the picture's bytes
+    std::uint32_t crc = 0; // CRC-32C of the picture's bytes
     friend bool operator==(const JournalPicture&, const JournalPicture&) = default;
 };
 
@@ -104,8 +104,8 @@ private:
 
 struct JournalReplay {
     JournalState state;
-    int records = 0;            // records read whole and applied
-    bool damaged = false;       // something follows the last such record
+    int records = 0;      // records read whole and applied
+    bool damaged = false; // something follows the last such record
     std::uint64_t intactBytes = 0;
 };
 

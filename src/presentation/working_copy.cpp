@@ -169,7 +169,8 @@ Status WorkingCopy::snapshot(Presentation& presentation, bool modified,
         return synced;
     if (m_journalFd >= 0)
         ::close(m_journalFd);
-    m_journalFd = ::openat(m_folderFd, JournalFileName, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    m_journalFd =
+        ::openat(m_folderFd, JournalFileName, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (m_journalFd < 0)
         return failure("cannot open the journal");
     removeStoreNames(m_storeName);
@@ -239,9 +240,8 @@ Status WorkingCopy::appendChanges(Presentation& presentation, bool modified,
             std::map<std::uint64_t, const JournalSlide*> byId;
             for (const JournalSlide& slide : m_mirror)
                 byId.emplace(slide.picture, &slide);
-            const bool reordered = std::all_of(ids.begin(), ids.end(), [&](std::uint64_t id) {
-                return byId.contains(id);
-            });
+            const bool reordered = std::all_of(ids.begin(), ids.end(),
+                                               [&](std::uint64_t id) { return byId.contains(id); });
             // Removals and moves together with new pictures do not come from one command;
             // a fresh journal says it all.
             if (!reordered)

@@ -1,5 +1,6 @@
 #include "presentation/working_copy_folder.h"
 
+#include "presentation/checksum.h"
 #include "presentation/ordered_work.h"
 #include "presentation/picture_store.h"
 #include "presentation/working_copy.h"
@@ -127,7 +128,8 @@ Status checkFiles(int folderFd, const fs::path& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        FileHandle fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        FileHandle fd(
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0)
             return Error{"Cannot open " + entry.path().string() + ": " + std::strerror(errno)};
         if (Status owned = checkPrivate(fd.get(), entry.path(), false); !owned)
@@ -277,7 +279,8 @@ Result<RestoredWork> RestoreWorkingCopy(const fs::path& folder, const AddSlideSe
         [&](int, int index) -> Result<RestoredSlide> {
             const JournalSlide& slide = state.slides[std::size_t(index)];
             const JournalPicture& named = state.pictures.at(slide.picture);
-            if (store.get() < 0 || named.offset > storeSize || storeSize - named.offset < named.size)
+            if (store.get() < 0 || named.offset > storeSize ||
+                storeSize - named.offset < named.size)
                 return Error{"missing"};
             RestoredSlide restored;
             restored.full.reset(named.width, named.height, named.format);
@@ -288,10 +291,9 @@ Result<RestoredWork> RestoreWorkingCopy(const fs::path& folder, const AddSlideSe
                 checksumOf(bytes.data(), bytes.size()) != named.crc)
                 return Error{"damaged"};
             if (thumbnails.thumbnailWidth > 0)
-                restored.thumbnail = MakeThumbnail(restored.full, restored.full,
-                                                   thumbnails.thumbnailWidth,
-                                                   thumbnails.thumbnailHeight,
-                                                   thumbnails.background, 1);
+                restored.thumbnail =
+                    MakeThumbnail(restored.full, restored.full, thumbnails.thumbnailWidth,
+                                  thumbnails.thumbnailHeight, thumbnails.background, 1);
             return restored;
         },
         [&](int index, Result<RestoredSlide>&& restored) {

@@ -94,18 +94,20 @@ protected:
     }
 
     void paste(const std::string& picture, bool wait) {
-        const pid_t owner = desktop.start(
-            {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (home / picture).string()});
+        const pid_t owner = desktop.start({"xclip", "-selection", "clipboard", "-t", "image/png",
+                                           "-i", (home / picture).string()});
         std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(desktop.wait(desktop.start({kTool, "add-from-clipboard"}, environment()), 10s), 0);
+        EXPECT_EQ(desktop.wait(desktop.start({kTool, "add-from-clipboard"}, environment()), 10s),
+                  0);
         // The designer clears the clipboard once the slide is in, which ends xclip.
         if (wait) {
             EXPECT_EQ(desktop.wait(owner, 10s), 0) << "the pasted picture was not taken";
         }
     }
 
-    // The steps; each leaves the keyboard where the next expects it. `wait` says whether the
-    // step waits for its end (the kill test leaves its last step running).
+    // The steps, one change of the slide list each; a step that made two could be cut between
+    // them and give back a list that no undisturbed run saved. `wait` says whether the step waits
+    // for its end (the kill test leaves its last step running).
     std::vector<std::function<void(unsigned long, bool)>> steps() {
         const auto add = [this](const std::string& name) {
             return [this, name](unsigned long window, bool) {
@@ -134,7 +136,7 @@ protected:
             add("picture3.png"),
             [this](unsigned long window, bool) {
                 focusSlide(window, 3);
-                pressKeys(desktop, window, {"ctrl+Up", "ctrl+Up"});
+                pressKeys(desktop, window, {"ctrl+Up"});
             },
         };
     }
@@ -176,7 +178,7 @@ TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChan
         {"Q", "picture2.png"},
         {"Q", "picture2.png", ""},
         {"Q", "picture2.png", "", "picture3.png"},
-        {"Q", "picture3.png", "picture2.png", ""},
+        {"Q", "picture2.png", "picture3.png", ""},
     };
     ASSERT_EQ(labels.size(), script.size());
     for (int step = 0; step < count; ++step) {
@@ -219,8 +221,8 @@ TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChan
         ::kill(designer, SIGKILL);
         EXPECT_NE(desktop.wait(designer, 5s), -1);
         // Whatever dialog the killed designer had open goes with it.
-        ASSERT_TRUE(waitUntil([&] { return desktop.waitForWindow("^Parvello Designer$", 100ms) == 0; },
-                              5s));
+        ASSERT_TRUE(waitUntil(
+            [&] { return desktop.waitForWindow("^Parvello Designer$", 100ms) == 0; }, 5s));
 
         // The window comes up to ask about the unsaved slides.
         const pid_t again = desktop.start({kProgram}, environment());
@@ -232,7 +234,8 @@ TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChan
         }
         ASSERT_NE(restored, 0u) << "no question about the unsaved slides";
         std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(desktop.screenshot(fs::path(PARVELLO_SCREENSHOT_DIR) / "recovery-question.png"));
+        EXPECT_TRUE(
+            desktop.screenshot(fs::path(PARVELLO_SCREENSHOT_DIR) / "recovery-question.png"));
         // Restore is the question's default answer.
         desktop.run({"xdotool", "key", "Return"});
         std::this_thread::sleep_for(1s);
@@ -243,7 +246,8 @@ TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChan
         desktop.stop(again);
 
         const std::vector<char> bytes = fileBytes(saved);
-        const bool before = last >= 2 && bytes == fileBytes(home / ("after-" + std::to_string(last - 1) + ".pvs"));
+        const bool before =
+            last >= 2 && bytes == fileBytes(home / ("after-" + std::to_string(last - 1) + ".pvs"));
         const bool after = bytes == fileBytes(home / ("after-" + std::to_string(last) + ".pvs"));
         EXPECT_TRUE(before || after) << "the restored presentation is neither the one before "
                                         "the interrupted step nor the one after it";

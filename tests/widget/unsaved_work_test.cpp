@@ -161,7 +161,8 @@ TEST_F(UnsavedWorkTest, ACopyThatCannotBeWrittenIsSaidOnceAndTheDesignerGoesOn) 
     start();
     add(1, 1);
     const QString first = window->statusMessage();
-    EXPECT_NE(first.indexOf(QStringLiteral("Unsaved work cannot be kept safe")), -1) << first.toStdString();
+    EXPECT_NE(first.indexOf(QStringLiteral("Unsaved work cannot be kept safe")), -1)
+        << first.toStdString();
     window->showStatusMessage(QString());
     add(2, 1);
     window->model().editSlide(0, [](trslide& s) { s.label = "changed"; });

@@ -2,6 +2,7 @@
 // up to the last intact change comes back with its own picture, the rest is counted, nothing is
 // ever shown under another slide's label.
 
+#include "presentation/checksum.h"
 #include "presentation/work_journal.h"
 #include "support/temp_dir.h"
 #include "working_copy_fixture.h"
@@ -101,9 +102,9 @@ protected:
         for (int i = 0; i < got.count(); ++i) {
             Picture picture;
             ASSERT_TRUE(got.loadPicture(i, picture).ok());
-            while (next < expected.size() && !(picture == seededPicture(expected[next].seed) &&
-                                               sameJournalFields(got.slide(i),
-                                                                 expected[next].record)))
+            while (next < expected.size() &&
+                   !(picture == seededPicture(expected[next].seed) &&
+                     sameJournalFields(got.slide(i), expected[next].record)))
                 ++next;
             ASSERT_LT(next, expected.size())
                 << context << ": slide " << i << " is not one of the list, or not in order";
@@ -115,9 +116,7 @@ protected:
     std::vector<std::function<void(Presentation&)>> everyKindOfChange() {
         return {
             [this](Presentation& p) { add(p, 2, "first"); },
-            [this](Presentation& p) {
-                add(p, 3, "Ünïcødé ✓ \"<b>&amp;\"\nשלום 漢字 😀");
-            },
+            [this](Presentation& p) { add(p, 3, "Ünïcødé ✓ \"<b>&amp;\"\nשלום 漢字 😀"); },
             [this](Presentation& p) { add(p, 4, ""); },
             [](Presentation& p) { p.slide(1).label = std::string(300, 'L'); },
             [this](Presentation& p) {
@@ -251,9 +250,9 @@ TEST_F(JournalDamageTest, AJournalThatLostItsLastRecordsNeverShowsAPictureWritte
                 ASSERT_TRUE(p.append(record, std::move(other), Picture(4, 3)).ok());
                 seeds.push_back(-1);
             }});
-    ASSERT_EQ(fs::file_size(copy.folder() / storeName),
-              seededPicture(2).bytes().size() + seededPicture(4).bytes().size() +
-                  seededPicture(6).bytes().size())
+    ASSERT_EQ(fs::file_size(copy.folder() / storeName), seededPicture(2).bytes().size() +
+                                                            seededPicture(4).bytes().size() +
+                                                            seededPicture(6).bytes().size())
         << "the new picture took the removed one's space";
     const std::vector<std::uint8_t> beforeRemoval(journal.begin(),
                                                   journal.begin() + std::ptrdiff_t(ends[2]));
@@ -285,6 +284,24 @@ TEST_F(JournalDamageTest, GarbageIsNoJournal) {
         EXPECT_TRUE(replay.state.slides.empty());
         EXPECT_EQ(replay.records, 0);
     }
+}
+
+} // namespace
+} // namespace parvello::test
+
+namespace parvello::test {
+namespace {
+
+TEST(JournalChecksum, IsCrc32cInOneGoOrInPieces) {
+    const std::string check = "123456789";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(check.data());
+    EXPECT_EQ(checksumOf(bytes, check.size()), 0xE3069283u);
+    EXPECT_EQ(continueChecksum(checksumOf(bytes, 4), bytes + 4, 5), 0xE3069283u);
+    std::vector<std::uint8_t> odd(1001);
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        odd[i] = std::uint8_t(i * 7);
+    EXPECT_EQ(checksumOf(odd.data(), odd.size()),
+              continueChecksum(checksumOf(odd.data(), 13), odd.data() + 13, odd.size() - 13));
 }
 
 } // namespace

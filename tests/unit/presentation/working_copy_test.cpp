@@ -5,8 +5,8 @@
 #include "working_copy_fixture.h"
 
 #include <csignal>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
