@@ -249,8 +249,25 @@ TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChan
         const bool before =
             last >= 2 && bytes == fileBytes(home / ("after-" + std::to_string(last - 1) + ".pvs"));
         const bool after = bytes == fileBytes(home / ("after-" + std::to_string(last) + ".pvs"));
-        EXPECT_TRUE(before || after) << "the restored presentation is neither the one before "
-                                        "the interrupted step nor the one after it";
+        const auto describe = [](const fs::path& file) {
+            std::string text;
+            if (auto index = ReadPresentationIndex(file); index.ok())
+                for (const trslide& slide : index->slides)
+                    text += "[" + slide.label + " " + std::to_string(slide.width) + "x" +
+                            std::to_string(slide.height) + "] ";
+            return text + std::to_string(fs::file_size(file)) + " bytes";
+        };
+        EXPECT_TRUE(before || after)
+            << "the restored presentation is neither the one before the interrupted step nor "
+               "the one after it:\n  restored "
+            << describe(saved) << "\n  before   "
+            << (last >= 2 ? describe(home / ("after-" + std::to_string(last - 1) + ".pvs")) : "")
+            << "\n  after    " << describe(home / ("after-" + std::to_string(last) + ".pvs"));
+        if (!before && !after) {
+            EXPECT_TRUE(
+                desktop.screenshot(fs::path(PARVELLO_SCREENSHOT_DIR) /
+                                   ("recovery-mismatch-" + std::to_string(round) + ".png")));
+        }
         for (const auto& entry : fs::directory_iterator(home / ".cache" / "parvello" / "unsaved"))
             fs::remove_all(entry.path());
     }
