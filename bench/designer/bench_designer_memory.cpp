@@ -51,6 +51,9 @@ public:
     QString presentationToOpen(QWidget*, const QString&) override { return {}; }
     QString presentationToSave(QWidget*, const QString&) override { return {}; }
     UnsavedChoice askUnsaved(QWidget*) override { return UnsavedChoice::Discard; }
+    RecoverChoice askRecover(QWidget*, int, const QDateTime&) override {
+        return RecoverChoice::Later;
+    }
     bool askQuit(QWidget*) override { return false; }
     std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return {}; }
     void information(QWidget*, const QString& text) override { report(text); }
@@ -109,8 +112,16 @@ int main(int argc, char** argv) {
 
     IniFile settings(work / "parvello.ini");
     PrintingDialogs dialogs;
-    DesignerWindow designer(DesignerServices{settings, dialogs, nullptr, work / "parvello-play",
-                                             QString(), false, nullptr, nullptr, work / "mail"});
+    DesignerWindow designer(DesignerServices{settings,
+                                             dialogs,
+                                             nullptr,
+                                             work / "parvello-play",
+                                             QString(),
+                                             false,
+                                             nullptr,
+                                             nullptr,
+                                             work / "mail",
+                                             {}});
     designer.show();
     QApplication::processEvents();
 

@@ -21,6 +21,7 @@
 #include "instance/single_instance.h"
 #include "output/mail/mail_folder.h"
 #include "platform/sane/scanner.h"
+#include "presentation/working_copy.h"
 #include "settings/designer_settings.h"
 #include "settings/ini_file.h"
 #include "settings/settings_path.h"
@@ -85,7 +86,7 @@ int runDesigner(QApplication& app, SingleInstance& instance,
 
     DesignerWindow designer(DesignerServices{settings, dialogs, scanner.get(), playerProgramPath(),
                                              helpFilePath(), tray, &slideEditor, &printing,
-                                             mailFolderPath()});
+                                             mailFolderPath(), workingCopyRoot()});
     // Made after the designer so that it goes first, giving the hot keys back while the
     // designer still exists.
     DesignerCapturePort capturePort(designer, dialogs);
@@ -113,6 +114,8 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     QObject::connect(&designer, &DesignerWindow::aboutRequested, &about, &QDialog::exec);
 
     designer.start();
+    // Asked before anything else can change the slides.
+    designer.offerUnsavedWork();
     if (!presentation.empty())
         QTimer::singleShot(0, &designer,
                            [&] { designer.openPresentationFile(fileName(presentation)); });

@@ -4,6 +4,7 @@
 // logic runs in tests with scripted answers instead of real dialogs.
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,6 +14,9 @@ class QWidget;
 namespace parvello {
 
 enum class UnsavedChoice { Save, Discard, Cancel };
+// What to do with slides a designer left unsaved when it ended: bring them back, throw them
+// away, or ask again at the next start.
+enum class RecoverChoice { Restore, Discard, Later };
 
 class DesignerDialogs {
 public:
@@ -27,6 +31,8 @@ public:
     virtual QString presentationToSave(QWidget* parent, const QString& folder) = 0;
     // The presentation has changes that would be lost.
     virtual UnsavedChoice askUnsaved(QWidget* parent) = 0;
+    // A designer ended without saving `slides` slides, last changed at `lastChange`.
+    virtual RecoverChoice askRecover(QWidget* parent, int slides, const QDateTime& lastChange) = 0;
     // Without a notification area, closing the window would leave nothing to come back to.
     virtual bool askQuit(QWidget* parent) = 0;
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;

@@ -21,6 +21,7 @@
 #include "designer/slide_printing.h"
 #include "designer/status_label.h"
 #include "designer/thumbnail_view.h"
+#include "designer/unsaved_work.h"
 #include "playback/show/show_player.h"
 #include "settings/scanner_choice.h"
 #include "ui/icons.h"
@@ -74,11 +75,23 @@ DesignerWindow::DesignerWindow(DesignerServices services, QWidget* parent)
     loadSettings();
     setCaptureAvailable(false);
     updateCommands();
+    if (!m_services.workingCopyRoot.empty()) {
+        m_unsaved = new UnsavedWork(
+            *m_model, m_services.workingCopyRoot, [this] { return journalSettings(); }, this);
+        connect(m_unsaved, &UnsavedWork::failed, this, &DesignerWindow::showStatusMessage);
+    }
 }
 
 DesignerWindow::~DesignerWindow() {
     finishRun();
     saveSettings();
+    // Work nobody was asked about stays for the next start; the rest needs no copy.
+    if (m_unsaved) {
+        if (hasUnsavedChanges())
+            m_unsaved->update();
+        else
+            m_unsaved->discard();
+    }
 }
 
 void DesignerWindow::buildWindow() {
@@ -199,6 +212,14 @@ void DesignerWindow::connectCommands() {
     // The keys act wherever the focus is in the window, as the captions promise.
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
     connect(exitKey, &QShortcut::activated, a.aExit, &QAction::trigger);
+    // The tool buttons that act on the selection have keys of their own in the slide column.
+    const auto columnKey = [this](QKeySequence keys, QAction* action) {
+        auto* shortcut = new QShortcut(keys, mv, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+    };
+    columnKey(QKeySequence::Delete, a.deleteSelected);
+    columnKey(QKeySequence(Qt::CTRL | Qt::Key_Down), a.moveDown);
+    columnKey(QKeySequence(Qt::CTRL | Qt::Key_Up), a.moveUp);
     auto* captureKeys = new CaptureKeys(this);
     // While the list is busy the capture service refuses the request and says why.
     connect(captureKeys, &CaptureKeys::captureKeyReleased, this, [this](CaptureKind kind) {

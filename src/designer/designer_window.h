@@ -10,6 +10,7 @@
 #include "output/pdf_brochure.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation.h"
+#include "presentation/work_journal.h"
 #include "settings/colour.h"
 #include "settings/ini_file.h"
 #include "ui/window_storage.h"
@@ -45,6 +46,7 @@ class SlidePrinting;
 class SlidePage;
 class StatusLabel;
 class ThumbnailView;
+class UnsavedWork;
 
 struct DesignerServices {
     // The settings file; read when the window is made and written when it goes.
@@ -65,6 +67,8 @@ struct DesignerServices {
     Printing* printing = nullptr;
     // Where mailed slides are written: a folder of the user's own (mailFolderPath()).
     std::filesystem::path mailFolder;
+    // Where unsaved work is kept as it changes (workingCopyRoot()); empty keeps none.
+    std::filesystem::path workingCopyRoot;
 };
 
 class DesignerWindow : public QMainWindow {
@@ -75,6 +79,9 @@ public:
 
     // Shows the notification-area icon, or the window where there is no notification area.
     void start();
+    // Offers back, newest first, the slides that designers left unsaved when they ended
+    // without asking; the window comes up to ask.
+    void offerUnsavedWork();
 
     SlideListModel& model() { return *m_model; }
     // The print grid, the PrintScreen choice and the remembered capture area.
@@ -157,6 +164,10 @@ private:
     // Marks the program as ending: the icon goes and the placement is written.
     void finishRun();
     void openHelp();
+    bool restoreUnsavedWork(const std::filesystem::path& folder);
+    // The values kept with unsaved work, and putting them back.
+    JournalSettings journalSettings() const;
+    void applyJournalSettings(const JournalSettings& settings);
     // Opens a handed-over presentation as soon as no long operation or dialog is in the way.
     void openWhenFree(const QString& path);
 
@@ -188,6 +199,7 @@ private:
     ShowPlayer* m_show = nullptr;
     SlideMailing* m_mailing = nullptr;
     SlidePrinting* m_printing = nullptr;
+    UnsavedWork* m_unsaved = nullptr;
     WindowStorage m_storage;
 
     Colour m_background = colours::BtnFace;

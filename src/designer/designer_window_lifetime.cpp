@@ -7,6 +7,7 @@
 #include "designer/presentation_files.h"
 #include "designer/presentation_page.h"
 #include "designer/slide_list_model.h"
+#include "designer/unsaved_work.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +94,9 @@ void DesignerWindow::exitProgram() {
 bool DesignerWindow::prepareExit() {
     if (isBusy() || m_exiting || !confirmDiscard())
         return false;
+    // Saved, or the user chose to lose the changes: nothing is left to keep.
+    if (m_unsaved)
+        m_unsaved->discard();
     finishRun();
     return true;
 }
@@ -109,6 +113,8 @@ void DesignerWindow::finishRun() {
 }
 
 void DesignerWindow::endWithoutAsking() {
+    if (m_unsaved)
+        m_unsaved->update();
     finishRun();
 }
 
@@ -120,6 +126,11 @@ void DesignerWindow::commitData(QSessionManager& manager) {
             manager.cancel();
             return;
         }
+        if (m_unsaved)
+            m_unsaved->discard();
+    } else if (m_unsaved) {
+        // Nobody can be asked: the work stays in its copy for the next start.
+        m_unsaved->update();
     }
     // The session ends: closing the window must now end the program instead of hiding it.
     finishRun();

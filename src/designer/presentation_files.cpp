@@ -81,6 +81,7 @@ bool PresentationFiles::save() {
         m_dialogs.error(m_window, QString::fromStdString(saved.error().message));
         return false;
     }
+    fileName = name;
     m_model.setModified(false);
     return true;
 }
@@ -121,8 +122,10 @@ bool PresentationFiles::openFile(const QString& name) {
             m_dialogs.error(m_window, QString::fromStdString(message));
         return false;
     }
-    m_model.replaceAll(*loaded);
+    fileName = name;
+    // Unchanged first, so the slides just read need no working copy of their own.
     m_model.setModified(false);
+    m_model.replaceAll(*loaded);
     emit opened();
     return true;
 }

@@ -37,6 +37,8 @@ public:
     QString saveFolder;
     // Whether videos and animated GIFs carry the labels in a caption bar.
     std::function<bool()> exportCaptions = [] { return true; };
+    // The presentation file the slides were last opened from or saved to; empty when none.
+    QString fileName;
 
     // Asks for a name and saves; true when the presentation was saved. A web show or a brochure
     // written instead is not the presentation, so it gives false and the slides stay unsaved.

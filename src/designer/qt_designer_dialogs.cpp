@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace parvello {
@@ -109,6 +111,43 @@ QString QtDesignerDialogs::presentationToSave(QWidget* parent, const QString& fo
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+QString QtDesignerDialogs::recoverQuestion(int slides, const QDateTime& lastChange) {
+    const QString date = QLocale().toString(lastChange, QLocale::ShortFormat);
+    if (slides == 1)
+        return QCoreApplication::translate(
+                   "DesignerDialogs",
+                   "Parvello closed without saving 1 slide (last change %1). Restore it?")
+            .arg(date);
+    return QCoreApplication::translate(
+               "DesignerDialogs",
+               "Parvello closed without saving %1 slides (last change %2). Restore them?")
+        .arg(slides)
+        .arg(date);
+}
+
+RecoverChoice QtDesignerDialogs::askRecover(QWidget* parent, int slides,
+                                            const QDateTime& lastChange) {
+    QMessageBox box(QMessageBox::Question, title(), recoverQuestion(slides, lastChange),
+                    QMessageBox::NoButton, parent);
+    QPushButton* restore = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Restore"),
+                                         QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Discard"),
+                                         QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QCoreApplication::translate("DesignerDialogs", "&Later"),
+                                       QMessageBox::RejectRole);
+    restore->setAccessibleName(QCoreApplication::translate("DesignerDialogs", "Restore"));
+    discard->setAccessibleName(QCoreApplication::translate("DesignerDialogs", "Discard"));
+    later->setAccessibleName(QCoreApplication::translate("DesignerDialogs", "Later"));
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RecoverChoice::Restore;
+    if (box.clickedButton() == discard)
+        return RecoverChoice::Discard;
+    return RecoverChoice::Later;
 }
 
 UnsavedChoice QtDesignerDialogs::askUnsaved(QWidget* parent) {

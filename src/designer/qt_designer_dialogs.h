@@ -17,6 +17,9 @@ public:
     QString presentationToOpen(QWidget* parent, const QString& folder) override;
     QString presentationToSave(QWidget* parent, const QString& folder) override;
     UnsavedChoice askUnsaved(QWidget* parent) override;
+    RecoverChoice askRecover(QWidget* parent, int slides, const QDateTime& lastChange) override;
+    // The question askRecover asks.
+    static QString recoverQuestion(int slides, const QDateTime& lastChange);
     bool askQuit(QWidget* parent) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
     void information(QWidget* parent, const QString& text) override;

@@ -1,5 +1,7 @@
 #include "presentation/picture_store.h"
 
+#include "presentation/checksum.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -97,9 +99,11 @@ PictureStore::PictureStore(PictureStore&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder)),
       m_end(std::exchange(other.m_end, 0)), m_gaps(std::move(other.m_gaps)),
       m_nextSerial(other.m_nextSerial), m_entries(std::move(other.m_entries)),
-      m_cache(std::move(other.m_cache)), m_cachedSerial(std::exchange(other.m_cachedSerial, 0)) {
+      m_cache(std::move(other.m_cache)), m_cachedSerial(std::exchange(other.m_cachedSerial, 0)),
+      m_holding(std::exchange(other.m_holding, false)), m_held(std::move(other.m_held)) {
     other.m_entries.clear();
     other.m_gaps.clear();
+    other.m_held.clear();
 }
 
 PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
@@ -116,6 +120,9 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
         other.m_entries.clear();
         m_cache = std::move(other.m_cache);
         m_cachedSerial = std::exchange(other.m_cachedSerial, 0);
+        m_holding = std::exchange(other.m_holding, false);
+        m_held = std::move(other.m_held);
+        other.m_held.clear();
     }
     return *this;
 }
@@ -222,7 +229,7 @@ Status PictureStore::replace(int index, Picture picture) {
     // Only now that the new picture is safe may the old one's space be used again.
     const Entry old = m_entries.at(index);
     m_entries.at(index) = *entry;
-    release(old.offset, old.size);
+    dispose(old.offset, old.size);
     m_cache = std::move(picture);
     m_cachedSerial = entry->serial;
     return {};
@@ -231,10 +238,8 @@ Status PictureStore::replace(int index, Picture picture) {
 void PictureStore::remove(int index) {
     const Entry old = m_entries.at(index);
     m_entries.erase(m_entries.begin() + index);
-    if (m_entries.empty())
-        clear();
-    else
-        release(old.offset, old.size);
+    dispose(old.offset, old.size);
+    truncateWhenEmpty();
 }
 
 void PictureStore::move(int from, int to) {
@@ -244,13 +249,96 @@ void PictureStore::move(int from, int to) {
 }
 
 void PictureStore::clear() {
+    if (m_holding)
+        for (const Entry& entry : m_entries)
+            m_held.push_back(Gap{entry.offset, entry.size});
     m_entries.clear();
+    truncateWhenEmpty();
+}
+
+void PictureStore::dispose(std::uint64_t offset, std::uint64_t size) {
+    if (m_holding)
+        m_held.push_back(Gap{offset, size});
+    else
+        release(offset, size);
+}
+
+void PictureStore::truncateWhenEmpty() {
+    if (!m_entries.empty() || !m_held.empty())
+        return;
     m_gaps.clear();
     m_cache = Picture();
     m_cachedSerial = 0;
     // Nothing refers to the file any more: give its space back.
     if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
         m_end = 0;
+}
+
+void PictureStore::releaseHeld() {
+    std::vector<Gap> held;
+    held.swap(m_held);
+    if (m_entries.empty()) {
+        truncateWhenEmpty();
+        return;
+    }
+    for (const Gap& gap : held)
+        release(gap.offset, gap.size);
+}
+
+StoredPicture PictureStore::stored(int index) const {
+    const Entry& entry = m_entries.at(index);
+    return StoredPicture{entry.offset, entry.size, entry.width, entry.height,
+                         entry.format, entry.dpiX, entry.dpiY,  entry.serial};
+}
+
+Result<std::uint32_t> PictureStore::checksum(int index) const {
+    const Entry& entry = m_entries.at(index);
+    if (entry.serial == m_cachedSerial) {
+        const auto bytes = m_cache.bytes();
+        return checksumOf(bytes.data(), bytes.size());
+    }
+    std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(entry.size, 1u << 20));
+    std::uint32_t crc = checksumOf(nullptr, 0);
+    for (std::uint64_t done = 0; done < entry.size;) {
+        const auto part =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.size - done));
+        if (Status read = readAll(m_fd, chunk.data(), part, entry.offset + done); !read)
+            return read.error();
+        crc = continueChecksum(crc, chunk.data(), part);
+        done += part;
+    }
+    return crc;
+}
+
+StoreFileId PictureStore::fileId() const {
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return {};
+    return StoreFileId{static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)};
+}
+
+Status PictureStore::keepFileAs(const fs::path& path) {
+    if (m_fd < 0) {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return Error{"Cannot create " + path.string() + ": " + std::strerror(errno)};
+        m_folder = path.parent_path();
+        return {};
+    }
+    // The way open(2) gives an O_TMPFILE file its name.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return Error{"Cannot keep the slide pictures as " + path.string() + ": " +
+                     std::strerror(errno)};
+    return {};
+}
+
+Status PictureStore::sync() const {
+    if (m_fd >= 0 && ::fdatasync(m_fd) != 0)
+        return Error{std::string("Cannot write the slide pictures to the disk: ") +
+                     std::strerror(errno)};
+    return {};
 }
 
 Status PictureStore::load(int index, Picture& out) const {

@@ -4,7 +4,9 @@
 // the last picture asked for stays in memory, so the program's memory does not grow with the
 // number of slides. The file lives in the user's cache folder, on disk: a temporary folder is
 // often a memory file system, where the pixels would take the very memory they were to spare.
-// The space of deleted and replaced pictures is used again for new ones.
+// The space of deleted and replaced pictures is used again for new ones. A working copy of
+// unsaved work gives the file a name (keepFileAs) and holds freed space back until its journal
+// no longer names the pictures that were there.
 
 #include "imaging/picture.h"
 #include "imaging/result.h"
@@ -17,6 +19,26 @@ namespace parvello {
 
 // $XDG_CACHE_HOME/parvello, or ~/.cache/parvello; empty when neither can be told.
 std::filesystem::path pictureStoreFolder();
+
+// Where one picture lies in the store's file, as a journal names it.
+struct StoredPicture {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::Rgb24;
+    int dpiX = Picture::DefaultDpi;
+    int dpiY = Picture::DefaultDpi;
+    // Unique within the store: a replaced picture gets a new one.
+    std::uint64_t serial = 0;
+};
+
+// Tells store files apart: the device and inode of the open file.
+struct StoreFileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const StoreFileId&, const StoreFileId&) = default;
+};
 
 class PictureStore {
 public:
@@ -43,6 +65,22 @@ public:
     Result<const Picture*> picture(int index);
     // The same, decoded into a picture the caller owns (for work on several threads).
     Status load(int index, Picture& out) const;
+
+    StoredPicture stored(int index) const;
+    // The CRC-32C of the picture's bytes as the file holds them.
+    Result<std::uint32_t> checksum(int index) const;
+
+    // The identity of the file; all zero before the first picture.
+    StoreFileId fileId() const;
+    // Gives the file a name (a hard link, or the file itself when there is none yet), private
+    // to the user. Fails where the file cannot be named (a file system without O_TMPFILE).
+    Status keepFileAs(const std::filesystem::path& path);
+    // Forces the pictures written so far onto the disk.
+    Status sync() const;
+    // While held, the space of removed and replaced pictures is not used again or given back,
+    // so a journal that still names them finds them intact; releaseHeld() lets it go.
+    void holdReleases(bool hold) { m_holding = hold; }
+    void releaseHeld();
 
     // The folder that holds the store's file; empty before the first picture.
     const std::filesystem::path& folder() const { return m_folder; }
@@ -72,6 +110,9 @@ private:
     // Where `size` bytes go: the first gap they fit in, else the end of the file.
     std::uint64_t allocate(std::uint64_t size);
     void release(std::uint64_t offset, std::uint64_t size);
+    // Releases now, or later while releases are held.
+    void dispose(std::uint64_t offset, std::uint64_t size);
+    void truncateWhenEmpty();
 
     int m_fd = -1;
     std::filesystem::path m_folder;
@@ -82,6 +123,8 @@ private:
     std::vector<Entry> m_entries;
     Picture m_cache;
     std::uint64_t m_cachedSerial = 0;
+    bool m_holding = false;
+    std::vector<Gap> m_held;
 };
 
 } // namespace parvello

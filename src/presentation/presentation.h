@@ -46,6 +46,10 @@ public:
     void clear();
     void swap(Presentation& other) noexcept;
 
+    // The store of the full-size pictures, which a working copy of unsaved work keeps.
+    PictureStore& fullSizeStore() { return m_fullSize; }
+    const PictureStore& fullSizeStore() const { return m_fullSize; }
+
     // The largest width and the largest height over all slides (0 × 0 when empty).
     SlideSize maxSize() const;
     // The length of the two picture stores' files together.

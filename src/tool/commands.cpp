@@ -52,6 +52,17 @@ constexpr std::array kCommands = {
             "                   the largest height fit a cell; by default each slide fills its\n"
             "                   cell as far as its proportions allow",
             runPdf},
+    Command{"recover", "[--list] [--copy NAME] [OUT.pvs]",
+            "Lists the unsaved work that Parvello designers keep while they run (in\n"
+            "$XDG_CACHE_HOME/parvello/unsaved) and, given OUT, writes the newest work left\n"
+            "by a designer that ended without saving as the presentation OUT (a self-running\n"
+            "presentation when OUT ends in \".exe\"). The work itself is kept; the designer\n"
+            "offers it again at its next start.\n"
+            "  --list           list the working copies also when OUT is given\n"
+            "  --copy NAME      write the working copy NAME (as listed) instead of the newest\n"
+            "Slides whose pictures are damaged or missing are left out, and the exit status\n"
+            "is then 2.",
+            runRecover},
     Command{"add-from-clipboard", "",
             "Asks the running Parvello designer to add the picture on the clipboard as a new\n"
             "slide. Exit status 0 when the designer took the request; 1 and \"Parvello is not\n"

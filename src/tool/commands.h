@@ -41,6 +41,7 @@ int runMake(std::span<const std::string> args, const Context& context);
 int runInfo(std::span<const std::string> args, const Context& context);
 int runExtract(std::span<const std::string> args, const Context& context);
 int runPdf(std::span<const std::string> args, const Context& context);
+int runRecover(std::span<const std::string> args, const Context& context);
 int runAddFromClipboard(std::span<const std::string> args, const Context& context);
 
 } // namespace parvello::tool

@@ -68,8 +68,16 @@ TEST_F(ShowPlayerOnDesktop, CoversTheScreenAndAnswersKeys) {
     }
     IniFile settings(dir / "parvello.ini");
     FakeDialogs dialogs;
-    DesignerWindow designer(DesignerServices{
-        settings, dialogs, nullptr, dir / "parvello-play", QString(), false, nullptr, nullptr, {}});
+    DesignerWindow designer(DesignerServices{settings,
+                                             dialogs,
+                                             nullptr,
+                                             dir / "parvello-play",
+                                             QString(),
+                                             false,
+                                             nullptr,
+                                             nullptr,
+                                             {},
+                                             {}});
     designer.show();
     designer.addFiles(files);
     ASSERT_EQ(designer.model().count(), 2);

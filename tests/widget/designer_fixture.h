@@ -40,9 +40,16 @@ protected:
     }
     std::unique_ptr<DesignerWindow> makeWindow(Scanner* scanner = nullptr) {
         return std::make_unique<DesignerWindow>(
-            DesignerServices{settings, dialogs, scanner, dir / "parvello-play",
-                             QString::fromStdString((dir / "help" / "index.html").string()), false,
-                             nullptr, printing, mailFolder});
+            DesignerServices{settings,
+                             dialogs,
+                             scanner,
+                             dir / "parvello-play",
+                             QString::fromStdString((dir / "help" / "index.html").string()),
+                             false,
+                             nullptr,
+                             printing,
+                             mailFolder,
+                             {}});
     }
     // Ends the window as the program does: its destruction writes the settings.
     void closeDesigner() { m_window.reset(); }

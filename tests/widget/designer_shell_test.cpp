@@ -121,8 +121,8 @@ TEST_F(DesignerShellTest, WithoutANotificationAreaTheCloseBoxAsksWhetherToQuit) 
 }
 
 TEST_F(DesignerShellTest, WithANotificationAreaTheCloseBoxOnlyHides) {
-    auto window = std::make_unique<DesignerWindow>(
-        DesignerServices{settings, dialogs, nullptr, {}, {}, true, nullptr, nullptr, mailFolder});
+    auto window = std::make_unique<DesignerWindow>(DesignerServices{
+        settings, dialogs, nullptr, {}, {}, true, nullptr, nullptr, mailFolder, {}});
     window->show();
     window->close();
     EXPECT_FALSE(window->isVisible());

@@ -26,6 +26,10 @@ public:
         ++unsavedAsked;
         return unsavedAnswer;
     }
+    RecoverChoice askRecover(QWidget*, int slides, const QDateTime& lastChange) override {
+        recoverAsked.append({slides, lastChange});
+        return recoverAnswers.isEmpty() ? RecoverChoice::Later : recoverAnswers.takeFirst();
+    }
     bool askQuit(QWidget*) override {
         ++quitAsked;
         return quitAnswer;
@@ -40,6 +44,13 @@ public:
     UnsavedChoice unsavedAnswer = UnsavedChoice::Cancel;
     bool quitAnswer = false;
     std::optional<QColor> colour;
+    // Answers to the recovery question in turn; Later once they run out.
+    QList<RecoverChoice> recoverAnswers;
+    struct RecoverQuestion {
+        int slides = 0;
+        QDateTime lastChange;
+    };
+    QList<RecoverQuestion> recoverAsked;
 
     int openAsked = 0;
     int saveAsked = 0;

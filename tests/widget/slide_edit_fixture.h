@@ -24,6 +24,7 @@ protected:
                                   false,
                                   &slideEditor,
                                   nullptr,
+                                  {},
                                   {}}) {}
 
     void addSlide(int width, int height) {

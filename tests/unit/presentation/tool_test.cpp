@@ -2,6 +2,7 @@
 
 #include "damaged_files.h"
 #include "presentation/presentation_file.h"
+#include "presentation/working_copy.h"
 #include "settings/version.h"
 #include "support/temp_dir.h"
 
@@ -367,6 +368,45 @@ TEST_F(Tool, AddFromClipboardSaysWhenNoDesignerListens) {
     EXPECT_NE(alone.err.find("Parvello is not running"), std::string::npos) << alone.err;
     EXPECT_EQ(extra.status, 1);
     EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos) << extra.err;
+}
+
+TEST_F(Tool, RecoverWritesTheWorkADesignerLeftUnsaved) {
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    ToolRun empty = run({"recover", "--list"});
+    {
+        Presentation presentation;
+        trslide record;
+        record.label = "left behind";
+        record.saveAsJpeg = 0;
+        ASSERT_TRUE(presentation.append(record, photoLike(64, 48), Picture(4, 3)).ok());
+        WorkingCopy copy(workingCopyRoot());
+        ASSERT_TRUE(copy.update(presentation, true, {}).ok());
+        // While its designer runs, the copy is not the tool's to write.
+        const ToolRun busy = run({"recover", (dir / "busy.pvs").string()});
+        EXPECT_EQ(busy.status, 1);
+        EXPECT_NE(busy.err.find("no unsaved work left"), std::string::npos) << busy.err;
+    }
+    const ToolRun listed = run({"recover", "--list"});
+    const ToolRun written = run({"recover", (dir / "recovered.pvs").string()});
+    const ToolRun wrongName = run({"recover", (dir / "recovered.png").string()});
+    if (saved)
+        setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_NE(empty.out.find("No unsaved work"), std::string::npos) << empty.out;
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("work-"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("1 slide, last change"), std::string::npos) << listed.out;
+    EXPECT_EQ(written.status, 0) << written.err;
+    const PresentationIndex index = indexOf("recovered.pvs");
+    ASSERT_EQ(index.count, 1);
+    EXPECT_EQ(index.slides[0].label, "left behind");
+    EXPECT_EQ(index.slides[0].width, 64);
+    EXPECT_EQ(wrongName.status, 1);
 }
 
 } // namespace
