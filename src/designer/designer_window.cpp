@@ -28,6 +28,7 @@
 #include "ui/scanning.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
