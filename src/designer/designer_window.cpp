@@ -28,7 +28,6 @@
 #include "ui/scanning.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
