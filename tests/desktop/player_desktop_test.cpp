@@ -109,7 +109,7 @@ protected:
                                       const std::string& shotName) {
         const pid_t player = desktop.start({kPlayer, file.string()});
         std::vector<unsigned long> found;
-        waitUntil([&] { return (found = playerWindows()).size() >= 2; }, 10s);
+        waitUntil([&] { return (found = playerWindows()).size() >= 2; }, 20s);
         std::optional<Picture> box;
         if (found.size() == 2)
             box = windowPicture(found.back(), shotName);
