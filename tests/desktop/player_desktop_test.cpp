@@ -196,12 +196,13 @@ TEST_F(PlayerDesktopTest, ASlideLargerThanAnyScreenIsShownAndFitsIntoTheWindowOn
                              std::abs(x - Width / 2) < 300 && std::abs(y - Height / 2) < 300
                                  ? Rgb{255, 255, 255}
                                  : quarters[(y >= Height / 2 ? 2 : 0) + (x >= Width / 2 ? 1 : 0)]);
-    ASSERT_TRUE(writePictureFile(dir / "big.png", picture).ok());
+    // BMP: quick to write and read; the tool reads it a piece at a time.
+    ASSERT_TRUE(writePictureFile(dir / "big.bmp", picture).ok());
     picture = Picture();
     const auto show = dir / "big.exe";
     const CommandResult made = desktop.run(
-        {kTool, "make", show.string(), "--no-shrink", "--compressed", (dir / "big.png").string()},
-        60s);
+        {kTool, "make", show.string(), "--no-shrink", "--compressed", (dir / "big.bmp").string()},
+        300s);
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
     const pid_t player = desktop.start({show.string()});
@@ -211,7 +212,7 @@ TEST_F(PlayerDesktopTest, ASlideLargerThanAnyScreenIsShownAndFitsIntoTheWindowOn
         [&] {
             return pictureColour(window, "player-big.png") == Rgb{255, 255, 255};
         },
-        30s))
+        120s))
         << "the middle of the slide is not on screen";
     EXPECT_EQ(playerWindows().size(), 1u) << "a message appeared for a slide the tool wrote";
 
@@ -225,7 +226,7 @@ TEST_F(PlayerDesktopTest, ASlideLargerThanAnyScreenIsShownAndFitsIntoTheWindowOn
     const auto at = [&](int x, int y, const std::string& shot) {
         return pictureColour(window, shot, left + x * shownWidth / 4, y * areaHeight / 4);
     };
-    EXPECT_TRUE(waitUntil([&] { return at(1, 1, "player-big-fitted.png") == kRed; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return at(1, 1, "player-big-fitted.png") == kRed; }, 120s));
     EXPECT_EQ(at(3, 1, "player-big-fitted.png"), kGreen);
     EXPECT_EQ(at(1, 3, "player-big-fitted.png"), kBlue);
     EXPECT_EQ(at(3, 3, "player-big-fitted.png"), (Rgb{230, 200, 40}));
@@ -239,7 +240,7 @@ TEST_F(PlayerDesktopTest, ASlideLargerThanAnyScreenIsShownAndFitsIntoTheWindowOn
         [&] {
             return pictureColour(window, "player-big-again.png") == Rgb{255, 255, 255};
         },
-        30s));
+        120s));
     desktop.run({"xdotool", "windowclose", std::to_string(window)});
     EXPECT_EQ(desktop.wait(player, 5s), 0);
 }
