@@ -20,6 +20,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon
+  # the core fonts with Unicode coverage that the stand-alone player draws its texts in
+  xfonts-base
   imagemagick libvips-tools ffmpeg poppler-utils qpdf img2pdf
   chromium
   # desktop integration: validators, the MIME database, man pages, the Debian package

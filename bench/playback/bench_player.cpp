@@ -3,7 +3,11 @@
 //                   800 x 600 and 1920 x 1080 slides, JPEG and compressed
 //   start PLAYER    a self-running presentation of 200 slides from its start to its first slide
 //                   on screen, against ImageMagick's display showing the same first picture
-// Prints one table; the figures are medians of repeated runs.
+//   big PLAYER...   a presentation of one 8000 x 8000 slide, JPEG and compressed, from the
+//                   player's start to the slide on screen, with the processor time and the peak
+//                   memory of the player's process, for each player given (old and new side by
+//                   side)
+// Prints one table; the figures are medians of repeated runs (big: one run each).
 
 #include "playback/standalone/player_app.h"
 #include "presentation/add_slide.h"
@@ -15,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,13 +92,14 @@ int frames(const std::filesystem::path& work) {
             }
             auto opened = play::PlayerSession::open(path);
             const auto& session = std::get<play::PlayerSession>(opened);
+            const play::FrameView view{false, width, height};
             BlockBuffers buffers;
             play::SlideFrame frame;
             // Two passes, so that the figure is not only the first touch of fresh buffers.
             std::vector<double> decode;
             for (int i = 0; i < 2 * Slides; ++i) {
                 const auto start = Clock::now();
-                session.decode(i % Slides, buffers, frame);
+                session.decode(i % Slides, view, buffers, frame);
                 decode.push_back(ms(Clock::now() - start));
             }
 
@@ -122,7 +129,7 @@ int frames(const std::filesystem::path& work) {
             std::vector<double> cold;
             for (int i = 0; i < Slides; ++i) {
                 const auto start = Clock::now();
-                session.decode(i, buffers, frame);
+                session.decode(i, view, buffers, frame);
                 window.present(window.upload(frame));
                 sync(c);
                 cold.push_back(ms(Clock::now() - start));
@@ -225,11 +232,75 @@ int start(const std::filesystem::path& work, const std::filesystem::path& player
     return 0;
 }
 
+// The peak resident memory (MB) and the processor time (s) a running process has used so far.
+std::pair<double, double> processUse(pid_t pid) {
+    double peakMb = 0;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            peakMb = std::stod(line.substr(6)) / 1024.0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::stod(field);
+    return {peakMb, ticks / static_cast<double>(::sysconf(_SC_CLK_TCK))};
+}
+
+int big(const std::filesystem::path& work, const std::vector<std::string>& players) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    constexpr int Side = 8000;
+    // A screenshot-like picture with a flat mark in the middle, which the window shows first.
+    constexpr std::uint32_t Mark = 0x12C84E;
+    Picture picture = bench::makeScreenshot(Side, Side);
+    for (int y = Side / 2 - 300; y < Side / 2 + 300; ++y)
+        for (int x = Side / 2 - 400; x < Side / 2 + 400; ++x)
+            picture.setPixel(x, y, {0x12, 0xC8, 0x4E});
+    std::printf("%-40s %-11s %10s %8s %9s\n", "player", "slide", "to screen", "CPU s", "peak MB");
+    for (const bool jpeg : {true, false}) {
+        const auto show = work / (jpeg ? "big-jpeg.pvs" : "big-compressed.pvs");
+        if (Status saved = save(show, {picture}, jpeg, {}); !saved) {
+            std::fprintf(stderr, "%s\n", saved.error().message.c_str());
+            return 1;
+        }
+        for (const std::string& player : players) {
+            const char* args[] = {player.c_str(), show.c_str(), nullptr};
+            const auto begin = Clock::now();
+            pid_t pid = 0;
+            if (posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char**>(args), environ) !=
+                0)
+                return 1;
+            // Without a window manager the window opens at the top left corner.
+            const bool shown =
+                waitForPixel(c, root, 331, 224, Mark, begin + std::chrono::minutes(2));
+            const double taken = ms(Clock::now() - begin);
+            const auto [peakMb, cpu] = processUse(pid);
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+            xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+            sync(c);
+            std::printf(
+                "%-40s %-11s %10s %8.2f %9.1f\n", player.c_str(), jpeg ? "JPEG" : "compressed",
+                shown ? (std::to_string(static_cast<int>(taken)) + " ms").c_str() : "not shown",
+                cpu, peakMb);
+        }
+    }
+    xcb_disconnect(c);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s frames|start PLAYER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s frames|start PLAYER | big PLAYER...\n", argv[0]);
         return 2;
     }
     const std::string command = argv[1];
@@ -237,7 +308,10 @@ int main(int argc, char** argv) {
     const auto work = std::filesystem::temp_directory_path() /
                       ("parvello-bench-player-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);
-    const int status = command == "frames" ? frames(work) : start(work, player);
+    const int status = command == "frames" ? frames(work)
+                       : command == "big"
+                           ? big(work, std::vector<std::string>(argv + 2, argv + argc))
+                           : start(work, player);
     std::filesystem::remove_all(work);
     return status;
 }

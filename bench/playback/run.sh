@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The stand-alone player's speed and size, side by side, on a private Xvfb. Not run by CI.
 #
-#   bench/playback/run.sh [BUILD_DIR]      (default: build/release)
+#   bench/playback/run.sh [BUILD_DIR [OTHER_PLAYER]]      (default: build/release)
 #
+# OTHER_PLAYER, another build of parvello-play (an older one, say), is measured beside ours on
+# one 8000 x 8000 slide.
 # Needs parvello-play and parvello_bench_player built in BUILD_DIR (Release), Xvfb and
 # ImageMagick 6 (display-im6.q16).
 set -euo pipefail
@@ -32,3 +34,9 @@ echo
 "$bench" frames "$player"
 echo
 "$bench" start "$player"
+echo
+if [ $# -ge 2 ]; then
+    "$bench" big "$2" "$player"
+else
+    "$bench" big "$player"
+fi

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,30 @@ public:
     virtual bool start(const PictureShape& shape) = 0;
     // The rows top to bottom, each laid out as a row of a Picture of the shape's format.
     virtual void row(const std::uint8_t* pixels) = 0;
+};
+
+// Takes rows that may come in any order, each with its place in the picture, so that a decoder
+// can hand them over as it finds them: a BMP file's bottom row first, a JPEG file's rows only
+// where the caller looks.
+class PlacedRowReceiver {
+public:
+    struct Region {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    virtual ~PlacedRowReceiver() = default;
+    // The largest factor (1, 2, 4 or 8) by which a JPEG decoder may shrink a picture of this size
+    // while it decodes.
+    virtual int scaleDown(int /*width*/, int /*height*/) { return 1; }
+    // Told the picture's shape (after any shrinking) before any row; false declines the rows.
+    virtual bool start(const PictureShape& shape) = 0;
+    // The part of the picture wanted; a decoder may leave out rows and columns outside it.
+    virtual Region wanted() const = 0;
+    // `count` pixels of row y from column x, in the shape's format (a Mono1 row is always whole).
+    virtual void row(int y, int x, int count, const std::uint8_t* pixels) = 0;
 };
 
 struct DecodeOptions {
@@ -124,6 +149,16 @@ Result<Picture> readPictureFile(const std::filesystem::path& path,
 // `options.rows` a huge picture is never in memory whole, not even compressed.
 Result<Picture> readPictureFileInPieces(const std::filesystem::path& path,
                                         const DecodeOptions& options = {});
+// A BMP file read front to back through `read`, which fills the next bytes of the file and says
+// false when it ends first: its rows go to `rows` in the order they are stored, and only one is
+// held at a time. false, with nothing read past the headers and nothing given to `rows`, for the
+// files that must be decoded whole (run-length coded, with an alpha channel, with pixels that
+// do not follow the colour table).
+Result<bool> decodeBmpInStoredOrder(const std::function<bool(std::uint8_t*, std::size_t)>& read,
+                                    const DecodeOptions& options, PlacedRowReceiver& rows);
+// A JPEG file decoded row by row into `rows`, shrunk by the DCT as the receiver allows, only the
+// rows and columns it wants; false when it declined the rows.
+Result<bool> decodeJpegInRows(ByteView data, const DecodeOptions& options, PlacedRowReceiver& rows);
 // Whether the file is one readPictureFileInPieces reads a piece at a time, by its content.
 bool readableInPieces(const std::filesystem::path& path);
 // The format comes from the extension, and for Netpbm files also the kind (unless `options`

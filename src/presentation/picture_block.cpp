@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <zlib.h>
 
 namespace parvello {
@@ -194,6 +195,137 @@ Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& sc
     if (!codecs::bmpCodec.sniff(scratch))
         return Error{"the compressed block does not hold a BMP picture"};
     return codecs::bmpCodec.decode(scratch, options);
+}
+
+namespace {
+
+// The bytes of a zlib stream, inflated as they are asked for; the stored stream is read a piece
+// at a time.
+class InflatingReader {
+public:
+    InflatingReader(std::size_t storedSize, const BlockPieceReader& readStored)
+        : m_storedSize(storedSize), m_readStored(readStored) {
+        m_ready = inflateInit(&m_stream) == Z_OK;
+        if (!m_ready)
+            m_failure = Error{"Cannot start the decompression"};
+    }
+    ~InflatingReader() {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    InflatingReader(const InflatingReader&) = delete;
+    InflatingReader& operator=(const InflatingReader&) = delete;
+
+    const std::optional<Error>& failure() const { return m_failure; }
+
+    // Reads on to the end of the stream, which must come before `allowance` more bytes: a reader
+    // that decodes the whole block would refuse a stream that goes on far past its picture.
+    Status finish(std::size_t allowance) {
+        std::uint8_t sink[16 * 1024];
+        while (!m_ended) {
+            if (m_failure)
+                return *m_failure;
+            if (m_stream.avail_in == 0 && !refill())
+                return *m_failure;
+            m_stream.next_out = sink;
+            m_stream.avail_out = sizeof sink;
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            const std::size_t produced = sizeof sink - m_stream.avail_out;
+            if (produced > allowance)
+                return Error{"the compressed picture is larger than its BMP header allows"};
+            allowance -= produced;
+            m_ended = result == Z_STREAM_END;
+            if (result != Z_OK && result != Z_BUF_ERROR && !m_ended)
+                return Error{"the compressed picture is damaged"};
+        }
+        return {};
+    }
+
+    std::size_t produced() const { return m_stream.total_out; }
+
+    bool read(std::uint8_t* out, std::size_t count) {
+        if (m_failure)
+            return false;
+        while (count > 0) {
+            if (m_ended) {
+                m_failure = Error{"the compressed picture is cut short"};
+                return false;
+            }
+            if (m_stream.avail_in == 0 && !refill())
+                return false;
+            const std::size_t asked =
+                std::min<std::size_t>(count, std::numeric_limits<uInt>::max());
+            m_stream.next_out = out;
+            m_stream.avail_out = static_cast<uInt>(asked);
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            const std::size_t produced = asked - m_stream.avail_out;
+            out += produced;
+            count -= produced;
+            m_ended = result == Z_STREAM_END;
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
+                m_failure = Error{"the compressed picture is damaged"};
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool refill() {
+        if (m_position == m_storedSize) {
+            m_failure = Error{"the compressed picture is cut short"};
+            return false;
+        }
+        constexpr std::size_t Piece = 256 * 1024;
+        const std::size_t n = std::min(Piece, m_storedSize - m_position);
+        m_input.resize(Piece);
+        if (Status read = m_readStored(m_position, m_input.data(), n); !read) {
+            m_failure = read.error();
+            return false;
+        }
+        m_position += n;
+        m_stream.next_in = m_input.data();
+        m_stream.avail_in = static_cast<uInt>(n);
+        return true;
+    }
+
+    z_stream m_stream{};
+    bool m_ready = false;
+    bool m_ended = false;
+    std::size_t m_storedSize;
+    const BlockPieceReader& m_readStored;
+    std::size_t m_position = 0;
+    Bytes m_input;
+    std::optional<Error> m_failure;
+};
+
+} // namespace
+
+Result<bool> decodeCompressedBmpInStoredOrder(std::size_t blockSize,
+                                              const BlockPieceReader& readBlock,
+                                              const DecodeOptions& options,
+                                              PlacedRowReceiver& rows) {
+    std::uint8_t head[BlockSignatureSize] = {};
+    const std::size_t headSize = std::min(blockSize, sizeof head);
+    if (Status read = readBlock(0, head, headSize); !read)
+        return read.error();
+    if (Status signature =
+            checkBlockSignature(ByteView(head, headSize), BlockFormat::CompressedBmp);
+        !signature)
+        return signature.error();
+    InflatingReader inflater(blockSize, readBlock);
+    auto decoded = decodeBmpInStoredOrder(
+        [&](std::uint8_t* out, std::size_t count) { return inflater.read(out, count); }, options,
+        rows);
+    // The decoder's "truncated" means the inflated stream ran out or went wrong; zlib knows why.
+    if (!decoded && inflater.failure())
+        return *inflater.failure();
+    if (!decoded || !*decoded)
+        return decoded;
+    // The same room for padding after the rows as decoding the whole block allows.
+    if (Status ended = inflater.finish(inflater.produced() / 8 + 64 * 1024); !ended)
+        return ended.error();
+    return true;
 }
 
 } // namespace parvello

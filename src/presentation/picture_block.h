@@ -9,6 +9,7 @@
 #include "imaging/result.h"
 
 #include <cstddef>
+#include <functional>
 
 namespace parvello {
 
@@ -44,6 +45,18 @@ Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& sc
 // the JPEG frame header, or the BMP info header at the start of the zlib stream. This is the size
 // decoding gives, which is what every reader goes by, whatever the slide record says.
 Result<FrameSize> pictureBlockSize(ByteView block, BlockFormat format);
+
+// Reads `count` bytes of a stored block from `offset` on.
+using BlockPieceReader =
+    std::function<Status(std::size_t offset, std::uint8_t* out, std::size_t count)>;
+
+// The picture of a compressed block handed to `rows` as it is inflated, a piece at a time, so that
+// neither the inflated BMP nor the picture is ever held whole. false when the BMP must be decoded
+// whole (see decodeBmpInStoredOrder).
+Result<bool> decodeCompressedBmpInStoredOrder(std::size_t blockSize,
+                                              const BlockPieceReader& readBlock,
+                                              const DecodeOptions& options,
+                                              PlacedRowReceiver& rows);
 
 // zlib's default level, which presentation files use.
 inline constexpr int DefaultDeflateLevel = -1;

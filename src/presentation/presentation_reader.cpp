@@ -70,8 +70,13 @@ private:
 } // namespace
 
 Result<PresentationReader> PresentationReader::open(const std::filesystem::path& path) {
+    return open(path, path.string());
+}
+
+Result<PresentationReader> PresentationReader::open(const std::filesystem::path& path,
+                                                    std::string name) {
     PresentationReader reader;
-    reader.m_name = path.string();
+    reader.m_name = std::move(name);
     reader.m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (reader.m_fd < 0 || ::fstat(reader.m_fd, &info) != 0)
@@ -264,6 +269,31 @@ Result<FrameSize> PresentationReader::readPictureSize(int slide, BlockBuffers& b
         return damaged(slideName(static_cast<std::size_t>(slide)) +
                        "'s picture cannot be read: " + size.error().message);
     return size;
+}
+
+Result<bool> PresentationReader::readPictureRows(int slide, BlockBuffers& buffers,
+                                                 const DecodeOptions& options,
+                                                 PlacedRowReceiver& rows) const {
+    const trslide& record = m_index.slides.at(static_cast<std::size_t>(slide));
+    Result<bool> decoded = false;
+    if (record.saveAsJpeg) {
+        if (Status read = readBlock(slide, buffers.block); !read)
+            return read.error();
+        if (Status signature = checkBlockSignature(buffers.block, BlockFormat::Jpeg); !signature)
+            decoded = signature.error();
+        else
+            decoded = decodeJpegInRows(buffers.block, options, rows);
+    } else {
+        const auto readStored = [&](std::size_t offset, std::uint8_t* out, std::size_t count) {
+            return readAt(record.dataOffset + static_cast<std::int64_t>(offset), out, count);
+        };
+        decoded = decodeCompressedBmpInStoredOrder(static_cast<std::size_t>(record.dataSize),
+                                                   readStored, options, rows);
+    }
+    if (!decoded)
+        return damaged(slideName(static_cast<std::size_t>(slide)) +
+                       "'s picture cannot be read: " + decoded.error().message);
+    return decoded;
 }
 
 Result<Picture> PresentationReader::readPicture(int slide, const DecodeOptions& options) const {

@@ -42,6 +42,9 @@ public:
     // Fails with NotPresentationMessage or EmptyPresentationMessage for those two cases, and with
     // a message naming the file and the fault for a damaged one.
     static Result<PresentationReader> open(const std::filesystem::path& path);
+    // The same, with `name` standing for the file in messages (a self-running presentation reads
+    // itself through /proc/self/exe, but the user knows it by the name it was started as).
+    static Result<PresentationReader> open(const std::filesystem::path& path, std::string name);
     // The same over bytes in memory, which must outlive the reader; `name` stands for the file in
     // messages.
     static Result<PresentationReader> fromBytes(ByteView data, std::string name);
@@ -63,6 +66,12 @@ public:
     Result<Picture> readPicture(int slide, const DecodeOptions& options = {}) const;
     // The size the slide's picture has once decoded, read from its block's header.
     Result<FrameSize> readPictureSize(int slide, BlockBuffers& buffers) const;
+    // The slide's picture handed to `rows` a row at a time, never whole: a compressed block is
+    // read from the file and inflated a piece at a time, a JPEG block (small beside its picture)
+    // read whole and decoded row by row. false when the picture must be read whole with
+    // readPicture; nothing has then gone to `rows`.
+    Result<bool> readPictureRows(int slide, BlockBuffers& buffers, const DecodeOptions& options,
+                                 PlacedRowReceiver& rows) const;
 
 private:
     PresentationReader() = default;

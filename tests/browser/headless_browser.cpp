@@ -218,6 +218,13 @@ void HeadlessBrowser::press(const std::string& key, int windowsCode) {
                  "\",\"windowsVirtualKeyCode\":" + std::to_string(windowsCode) + "}");
 }
 
+void HeadlessBrowser::click(int x, int y) {
+    for (const char* type : {"mousePressed", "mouseReleased"})
+        call("Input.dispatchMouseEvent",
+             std::string("{\"type\":\"") + type + "\",\"x\":" + std::to_string(x) +
+                 ",\"y\":" + std::to_string(y) + ",\"button\":\"left\",\"clickCount\":1}");
+}
+
 bool HeadlessBrowser::screenshot(const std::filesystem::path& png) {
     const std::string data =
         stringField(call("Page.captureScreenshot", "{\"format\":\"png\"}"), "data");

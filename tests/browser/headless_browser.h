@@ -28,6 +28,8 @@ public:
     std::string evaluate(const std::string& expression);
     // Presses and releases a key: its DOM key name ("ArrowRight", "End", "x") and Windows code.
     void press(const std::string& key, int windowsCode);
+    // Clicks the left mouse button at a point of the page.
+    void click(int x, int y);
     bool screenshot(const std::filesystem::path& png);
 
 private:

@@ -105,14 +105,31 @@ TEST_F(WebShowInBrowser, ShowsTheFirstSlideAndMovesWithTheKeys) {
         int code;
         const char* expected;
     } steps[] = {
-        {"ArrowRight", 39, "\"1\""}, {"End", 35, "\"2\""},       {"ArrowRight", 39, "\"2\""},
-        {"Home", 36, "\"0\""},       {"ArrowLeft", 37, "\"0\""}, {"ArrowDown", 40, "\"1\""},
-        {"ArrowUp", 38, "\"0\""},    {"Escape", 27, "\"0\""},
+        {"ArrowRight", 39, "\"1\""},
+        {"End", 35, "\"2\""},
+        {"ArrowRight", 39, "\"2\""},
+        {"Home", 36, "\"0\""},
+        {"ArrowLeft", 37, "\"0\""},
+        {"ArrowDown", 40, "\"1\""},
+        {"ArrowUp", 38, "\"0\""},
+        {"Escape", 27, "\"0\""},
+        // A presentation remote's keys, and those the other players share.
+        {"PageDown", 34, "\"1\""},
+        {"PageUp", 33, "\"0\""},
+        {" ", 32, "\"1\""},
+        {"Backspace", 8, "\"0\""},
     };
     for (const auto& step : steps) {
         browser.press(step.key, step.code);
         EXPECT_EQ(current(), step.expected) << step.key;
     }
+
+    // A click on the slide moves on; one on a button does only what the button does.
+    browser.click(320, 220);
+    EXPECT_EQ(current(), "\"1\"") << "a click on the slide";
+    browser.evaluate("document.getElementById('btnprev').focus()");
+    browser.press(" ", 32);
+    EXPECT_EQ(current(), "\"0\"") << "Space on the focused Previous button";
 
     browser.press("End", 35);
     const std::string width = shownWidth();

@@ -102,6 +102,21 @@ TEST_F(ShowPlayerOnDesktop, CoversTheScreenAndAnswersKeys) {
         nearColour(screenPixel("show-player-second.png", ScreenWidth / 2, middleY), colours[1], 8));
     key("shift+Left");
     EXPECT_EQ(player->sequence().current(), 0);
+    // A presentation remote's keys and a click on the slide, as the other players take them.
+    const struct {
+        const char* key; // empty: a click on the slide
+        int current;
+    } steps[] = {{"Next", 1}, {"Prior", 0}, {"space", 1}, {"BackSpace", 0}, {"", 1}};
+    for (const auto& step : steps) {
+        if (*step.key) {
+            key(step.key);
+        } else {
+            desktop->run({"xdotool", "mousemove", "100", "100", "click", "1"});
+            QTest::qWait(300);
+        }
+        EXPECT_EQ(player->sequence().current(), step.current)
+            << (*step.key ? step.key : "a click on the slide");
+    }
     key("Escape");
     EXPECT_TRUE(player->isVisible()) << "Escape does not close the player";
     key("x");

@@ -247,6 +247,11 @@ CommandResult TestDesktop::run(const std::vector<std::string>& argv,
     return result;
 }
 
+void TestDesktop::key(unsigned long window, const std::string& keys) {
+    run({"xdotool", "key", "--window", std::to_string(window), keys});
+    run({"xdotool", "keyup", keys});
+}
+
 WindowGeometry TestDesktop::windowGeometry(unsigned long window) {
     std::istringstream lines(
         run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}).output);

@@ -53,6 +53,12 @@ public:
     int wait(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void stop(pid_t pid);
 
+    // Presses and releases keys ("Return", "shift+Left") in a window, as xdotool names them.
+    // xdotool presses through the XTEST extension when the window has the focus; when the press
+    // destroys the window (a message box closing on Return), xdotool fails before the release
+    // and the key stays down, repeating into whatever window comes next. The keys are released
+    // after every press, whatever happened to the window.
+    void key(unsigned long window, const std::string& keys);
     // The id of the first visible window whose title matches the pattern, 0 when none
     // appears in time.
     unsigned long waitForWindow(const std::string& titlePattern,

@@ -121,3 +121,27 @@ Result<Picture> decodeBmpPieces(FilePieces& file, const DecodeOptions& options) 
 }
 
 } // namespace parvello::codecs
+
+namespace parvello {
+
+Result<bool> decodeBmpInStoredOrder(const std::function<bool(std::uint8_t*, std::size_t)>& read,
+                                    const DecodeOptions& options, PlacedRowReceiver& rows) {
+    std::uint8_t fileHeader[codecs::FileHeaderSize];
+    if (!read(fileHeader, sizeof fileHeader))
+        return Error{"the file is truncated"};
+    codecs::ByteReader reader(ByteView(fileHeader, sizeof fileHeader));
+    if (reader.u8() != 'B' || reader.u8() != 'M')
+        return Error{"the file is not a BMP file"};
+    reader.skip(8);
+    const std::uint32_t pixelOffset = reader.le32();
+    // The headers and the colour table take a few kilobytes at most.
+    constexpr std::size_t MaxHeadSize = 64 * 1024;
+    if (pixelOffset <= codecs::FileHeaderSize || pixelOffset - codecs::FileHeaderSize > MaxHeadSize)
+        return false;
+    Bytes head(pixelOffset - codecs::FileHeaderSize);
+    if (!read(head.data(), head.size()))
+        return Error{"the file is truncated"};
+    return codecs::decodeDibInStoredOrder(head, read, options, rows);
+}
+
+} // namespace parvello

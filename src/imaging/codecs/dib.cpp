@@ -323,19 +323,24 @@ Status decodeRle(const Header& header, const Pixels& pixels, Picture& picture) {
     return {};
 }
 
-} // namespace
+// What the headers and the colour table say: everything needed to turn stored rows into pixels.
+struct Layout {
+    Header header;
+    Pixels pixels;
+    MonoPalette monoKind = MonoPalette::No;
+};
 
-Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
-                          const DecodeOptions& options, FilePieces* file) {
-    // From a file, `data` is its beginning, from the info header on.
-    constexpr std::uint64_t FileBase = 14;
-    const std::size_t dataSize =
-        file ? static_cast<std::size_t>(file->size() - FileBase) : data.size();
+// `data` begins at the info header and holds at least the headers and the colour table;
+// `dataSize` is the length of the whole bitmap from there.
+Result<Layout> readLayout(ByteView data, std::size_t dataSize, std::size_t pixelOffset,
+                          DibKind kind, const DecodeOptions& options) {
     ByteReader reader(data);
     auto read = readHeader(reader, kind);
     if (!read)
         return read.error();
-    Header& header = *read;
+    Layout layout;
+    Header& header = layout.header;
+    header = *read;
     if (kind == DibKind::Icon)
         header.height /= 2;
     if (Status size = checkPictureSize(header.width, header.height, options); !size)
@@ -344,7 +349,7 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
         return compression.error();
     const int bpp = header.bitsPerPixel;
 
-    Pixels pixels;
+    Pixels& pixels = layout.pixels;
     pixels.data = data;
     if (bpp == 16 || bpp == 32) {
         if (!header.masksGiven) {
@@ -390,9 +395,26 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
     if (pixels.start > dataSize)
         return truncated();
 
-    const MonoPalette monoKind = bpp == 1 && entries >= 2
-                                     ? monoPalette(pixels.palette[0], pixels.palette[1])
-                                     : MonoPalette::No;
+    layout.monoKind = bpp == 1 && entries >= 2 ? monoPalette(pixels.palette[0], pixels.palette[1])
+                                               : MonoPalette::No;
+    return layout;
+}
+
+} // namespace
+
+Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
+                          const DecodeOptions& options, FilePieces* file) {
+    // From a file, `data` is its beginning, from the info header on.
+    constexpr std::uint64_t FileBase = 14;
+    const std::size_t dataSize =
+        file ? static_cast<std::size_t>(file->size() - FileBase) : data.size();
+    auto read = readLayout(data, dataSize, pixelOffset, kind, options);
+    if (!read)
+        return read.error();
+    Header& header = read->header;
+    Pixels& pixels = read->pixels;
+    const int bpp = header.bitsPerPixel;
+    const MonoPalette monoKind = read->monoKind;
     const bool mono = monoKind != MonoPalette::No;
     const auto makePicture = [&] {
         Picture picture(static_cast<int>(header.width), static_cast<int>(header.height),
@@ -488,6 +510,47 @@ Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
         if (!decodeRow(y, picture.row(outputRow(header, y))))
             return truncated();
     return picture;
+}
+
+Result<bool> decodeDibInStoredOrder(ByteView head,
+                                    const std::function<bool(std::uint8_t*, std::size_t)>& read,
+                                    const DecodeOptions& options, PlacedRowReceiver& rows) {
+    auto layout = readLayout(head, head.size(), head.size(), DibKind::File, options);
+    if (!layout)
+        return layout.error();
+    const Header& header = layout->header;
+    const Pixels& pixels = layout->pixels;
+    const int bpp = header.bitsPerPixel;
+    // Run-length codes skip about, and whether the alpha channel counts is known only once every
+    // pixel has been seen.
+    if (header.compression == BiRle8 || header.compression == BiRle4 ||
+        ((bpp == 16 || bpp == 32) && pixels.channels[3].bits > 0))
+        return false;
+    const bool mono = layout->monoKind != MonoPalette::No;
+    const int width = static_cast<int>(header.width);
+    const int height = static_cast<int>(header.height);
+    Picture resolution;
+    setDpiFromPixelsPerMetre(resolution, header.perMetreX, header.perMetreY);
+    if (!rows.start(PictureShape{width, height, mono ? PixelFormat::Mono1 : PixelFormat::Rgb24,
+                                 resolution.dpiX(), resolution.dpiY()}))
+        return false;
+    std::size_t rowBytes = 0;
+    const std::size_t needed = storedBytes(header.width, bpp, header.height, rowBytes);
+    const std::size_t lastRowBytes = needed - rowBytes * static_cast<std::size_t>(height - 1);
+    std::vector<std::uint8_t> stored(rowBytes);
+    std::vector<std::uint8_t> line(mono ? (static_cast<std::size_t>(width) + 7) / 8
+                                        : static_cast<std::size_t>(width) * 3);
+    const bool invert = layout->monoKind == MonoPalette::OneIsBlack;
+    for (int y = 0; y < height; ++y) {
+        if (!read(stored.data(), y == height - 1 ? lastRowBytes : rowBytes))
+            return truncated();
+        if (mono)
+            copyMonoRow(stored.data(), line.data(), width, invert);
+        else
+            decodeRgbRow(header, pixels, stored.data(), line.data());
+        rows.row(outputRow(header, y), 0, width, line.data());
+    }
+    return true;
 }
 
 } // namespace parvello::codecs

@@ -25,4 +25,10 @@ bool knownDibHeaderSize(std::uint32_t size);
 Result<Picture> decodeDib(ByteView data, std::size_t pixelOffset, DibKind kind,
                           const DecodeOptions& options, FilePieces* file = nullptr);
 
+// The bitmap of a BMP file whose pixels arrive through `read` in the order stored; `head` holds
+// the file from the info header up to the first pixel. See decodeBmpInStoredOrder.
+Result<bool> decodeDibInStoredOrder(ByteView head,
+                                    const std::function<bool(std::uint8_t*, std::size_t)>& read,
+                                    const DecodeOptions& options, PlacedRowReceiver& rows);
+
 } // namespace parvello::codecs

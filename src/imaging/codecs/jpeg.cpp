@@ -129,6 +129,10 @@ struct Decoder {
     std::optional<Error> refusal;
     Picture picture;
     std::vector<std::uint8_t> cmykRow;
+    // Rows handed over one at a time instead of a picture.
+    PlacedRowReceiver* placed = nullptr;
+    bool declined = false;
+    std::vector<std::uint8_t> line;
 
     Decoder() = default;
     Decoder(const Decoder&) = delete;
@@ -152,6 +156,10 @@ struct Decoder {
         picture.reset(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
         if (cmyk())
             cmykRow.resize(static_cast<std::size_t>(info.output_width) * 4);
+        setResolution();
+    }
+
+    void setResolution() {
         if (info.saw_JFIF_marker && info.density_unit == 1)
             setDpiFromFile(picture, info.X_density, info.Y_density);
         else if (info.saw_JFIF_marker && info.density_unit == 2)
@@ -159,9 +167,8 @@ struct Decoder {
     }
 
     // Adobe's CMYK files store the inks inverted, 255 meaning none.
-    void convertCmykRow(int y) {
+    void convertCmykRow(std::uint8_t* out) {
         const bool inverted = info.saw_Adobe_marker;
-        std::uint8_t* out = picture.row(y);
         const std::uint8_t* in = cmykRow.data();
         for (JDIMENSION x = 0; x < info.output_width; ++x, in += 4, out += 3) {
             const unsigned k = inverted ? in[3] : 255 - in[3];
@@ -186,20 +193,63 @@ struct Decoder {
                                                                                    : JCS_RGB;
         info.dct_method = options.jpegDct == JpegDct::FastInteger ? JDCT_IFAST : JDCT_ISLOW;
         info.scale_num = 1;
-        info.scale_denom = static_cast<unsigned>(scaleDenominator(options.jpegMaxScaleDown));
+        const int maxScaleDown = placed ? placed->scaleDown(static_cast<int>(info.image_width),
+                                                            static_cast<int>(info.image_height))
+                                        : options.jpegMaxScaleDown;
+        info.scale_denom = static_cast<unsigned>(scaleDenominator(maxScaleDown));
         progress.progress_monitor = onProgress;
         info.progress = &progress;
         jpeg_start_decompress(&info);
+        if (placed)
+            return handRows();
         allocate();
         while (info.output_scanline < info.output_height) {
             const int y = static_cast<int>(info.output_scanline);
             JSAMPROW row = cmyk() ? cmykRow.data() : picture.row(y);
             jpeg_read_scanlines(&info, &row, 1);
             if (cmyk())
-                convertCmykRow(y);
+                convertCmykRow(picture.row(y));
         }
         // The end marker adds nothing once every row is read; a file cut just before it is
         // whole, so the decoder stops here instead of finishing.
+        return true;
+    }
+
+    // Called from run(): holds nothing with a destructor either.
+    bool handRows() {
+        const int width = static_cast<int>(info.output_width);
+        const int height = static_cast<int>(info.output_height);
+        setResolution();
+        if (!placed->start(
+                PictureShape{width, height, PixelFormat::Rgb24, picture.dpiX(), picture.dpiY()})) {
+            declined = true;
+            return true;
+        }
+        const PlacedRowReceiver::Region wanted = placed->wanted();
+        const int left = std::clamp(wanted.x, 0, width);
+        const int top = std::clamp(wanted.y, 0, height);
+        const int right = std::clamp(wanted.x + wanted.width, left, width);
+        const int bottom = std::clamp(wanted.y + wanted.height, top, height);
+        if (right == left || bottom == top)
+            return true;
+        // The decoder widens the columns to whole blocks; only they are decoded.
+        JDIMENSION x = static_cast<JDIMENSION>(left);
+        JDIMENSION columns = static_cast<JDIMENSION>(right - left);
+        if (columns < info.output_width)
+            jpeg_crop_scanline(&info, &x, &columns);
+        line.resize(static_cast<std::size_t>(columns) * 3);
+        if (cmyk())
+            cmykRow.resize(static_cast<std::size_t>(columns) * 4);
+        if (top > 0)
+            jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(top));
+        while (static_cast<int>(info.output_scanline) < bottom) {
+            const int y = static_cast<int>(info.output_scanline);
+            JSAMPROW row = cmyk() ? cmykRow.data() : line.data();
+            jpeg_read_scanlines(&info, &row, 1);
+            if (cmyk())
+                convertCmykRow(line.data());
+            placed->row(y, static_cast<int>(x), static_cast<int>(columns), line.data());
+        }
         return true;
     }
 };
@@ -211,6 +261,28 @@ Result<Picture> decodeJpeg(ByteView data, const DecodeOptions& options) {
         return decoder.refusal ? *decoder.refusal : errorFor(decoder.errors);
     return std::move(decoder.picture);
 }
+
+} // namespace
+
+} // namespace parvello::codecs
+
+namespace parvello {
+
+Result<bool> decodeJpegInRows(ByteView data, const DecodeOptions& options,
+                              PlacedRowReceiver& rows) {
+    codecs::Decoder decoder;
+    codecs::initErrors(decoder.errors);
+    decoder.placed = &rows;
+    if (!decoder.run(data, options))
+        return decoder.refusal ? *decoder.refusal : codecs::errorFor(decoder.errors);
+    return !decoder.declined;
+}
+
+} // namespace parvello
+
+namespace parvello::codecs {
+
+namespace {
 
 struct Encoder {
     jpeg_compress_struct info{};

@@ -12,9 +12,13 @@ ShowCommand commandForKey(int qtKey) {
         return ShowCommand::First;
     case Qt::Key_Left:
     case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_Backspace:
         return ShowCommand::Previous;
     case Qt::Key_Right:
     case Qt::Key_Down:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
         return ShowCommand::Next;
     case Qt::Key_X:
         return ShowCommand::Quit;

@@ -11,6 +11,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -292,6 +293,12 @@ bool ShowPlayer::handleKey(int key) {
 bool ShowPlayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)->key()))
         return true;
+    // A click on the slide moves on, as a presentation remote's button does.
+    if (watched == env && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        next();
+        return true;
+    }
     if (watched == ToolBar1 && event->type() == QEvent::Resize)
         pnllabel->resize(labelPanelWidth(ToolBar1->width(), pnllabel->x()), pnllabel->height());
     return QWidget::eventFilter(watched, event);

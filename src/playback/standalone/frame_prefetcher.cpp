@@ -7,8 +7,8 @@
 
 namespace parvello::play {
 
-FramePrefetcher::FramePrefetcher(const PlayerSession& session)
-    : m_session(session), m_readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+FramePrefetcher::FramePrefetcher(const PlayerSession& session, const FrameView& view)
+    : m_session(session), m_view(view), m_readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_worker([this] { run(); }) {}
 
 FramePrefetcher::~FramePrefetcher() {
@@ -22,10 +22,15 @@ FramePrefetcher::~FramePrefetcher() {
         ::close(m_readyFd);
 }
 
+void FramePrefetcher::setView(const FrameView& view) {
+    std::lock_guard lock(m_mutex);
+    m_view = view;
+}
+
 void FramePrefetcher::request(int slide) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_working == slide || (m_ready && m_ready->slide == slide))
+        if ((m_working == slide && m_workingView == m_view) || readyFor(slide))
             return;
         m_wanted = slide;
     }
@@ -34,22 +39,24 @@ void FramePrefetcher::request(int slide) {
 
 std::optional<SlideFrame> FramePrefetcher::takeReady(int slide) {
     std::lock_guard lock(m_mutex);
-    if (!m_ready || m_ready->slide != slide)
+    if (!readyFor(slide))
         return std::nullopt;
     return std::exchange(m_ready, std::nullopt);
 }
 
 SlideFrame FramePrefetcher::take(int slide) {
+    FrameView view;
     {
         std::unique_lock lock(m_mutex);
         if (m_wanted == slide)
             m_changed.wait(lock, [&] { return m_working == slide || !m_wanted || m_stopping; });
         m_changed.wait(lock, [&] { return m_working != slide; });
-        if (m_ready && m_ready->slide == slide)
+        if (readyFor(slide))
             return *std::exchange(m_ready, std::nullopt);
+        view = m_view;
     }
     SlideFrame frame;
-    m_session.decode(slide, m_ownBuffers, frame);
+    m_session.decode(slide, view, m_ownBuffers, frame);
     return frame;
 }
 
@@ -76,11 +83,13 @@ void FramePrefetcher::run() {
             return;
         const int slide = *std::exchange(m_wanted, std::nullopt);
         m_working = slide;
+        m_workingView = m_view;
+        const FrameView view = m_view;
         // A buffer used before: the previous frame when nobody took it, else a recycled one.
         SlideFrame frame = m_ready ? std::move(*m_ready) : std::exchange(m_spare, {});
         m_ready.reset();
         lock.unlock();
-        m_session.decode(slide, buffers, frame);
+        m_session.decode(slide, view, buffers, frame);
         lock.lock();
         m_ready = std::move(frame);
         m_working = -1;

@@ -15,11 +15,13 @@ namespace parvello::play {
 
 class FramePrefetcher {
 public:
-    explicit FramePrefetcher(const PlayerSession& session);
+    FramePrefetcher(const PlayerSession& session, const FrameView& view);
     ~FramePrefetcher();
     FramePrefetcher(const FramePrefetcher&) = delete;
     FramePrefetcher& operator=(const FramePrefetcher&) = delete;
 
+    // How slides are prepared from now on; frames prepared for another view are dropped.
+    void setView(const FrameView& view);
     // Asks for a slide to be prepared; replaces an earlier wish not yet started.
     void request(int slide);
     // The prepared slide once it is ready, without waiting.
@@ -35,12 +37,17 @@ public:
 
 private:
     void run();
+    bool readyFor(int slide) const {
+        return m_ready && m_ready->slide == slide && m_ready->view == m_view;
+    }
 
     const PlayerSession& m_session;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    FrameView m_view;
     std::optional<int> m_wanted;
     int m_working = -1;
+    FrameView m_workingView;
     std::optional<SlideFrame> m_ready;
     SlideFrame m_spare; // a used buffer: fresh memory is slow to touch the first time
     bool m_stopping = false;

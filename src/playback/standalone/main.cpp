@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv) {
     using namespace parvello::play;
-    const auto path = presentationToPlay(argc, argv, "/proc/self/exe");
-    if (!path)
+    const auto file = presentationToPlay(argc, argv, "/proc/self/exe");
+    if (!file)
         return 0;
     auto display = X11Display::connect();
     if (!display) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     PlayerWindow window(**display);
     PlayerApp player(**display, window);
-    if (!player.load(*path))
+    if (!player.load(file->path, file->name))
         return 1;
     return player.run();
 }

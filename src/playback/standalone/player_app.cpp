@@ -24,19 +24,48 @@ void PlayerApp::fail(const std::string& message) {
                    [this](xcb_generic_event_t& event) { handleEvent(event); });
 }
 
-bool PlayerApp::load(const std::filesystem::path& path) {
-    auto opened = PlayerSession::open(path);
+bool PlayerApp::load(const std::filesystem::path& path, const std::string& name) {
+    auto opened = PlayerSession::open(path, name);
     if (auto* error = std::get_if<LoadError>(&opened)) {
         fail(error->message);
         return error->kind != LoadFailure::Empty;
     }
     m_session.emplace(std::move(std::get<PlayerSession>(opened)));
     m_show.emplace(m_session->durations());
-    m_prefetcher = std::make_unique<FramePrefetcher>(*m_session);
+    m_view = view();
+    m_prefetcher = std::make_unique<FramePrefetcher>(*m_session, m_view);
     showSlide(0);
     m_window.setStatus(false, 0, m_show->count());
     prepare();
     return true;
+}
+
+FrameView PlayerApp::view() const {
+    if (m_fit)
+        return {true, m_window.pictureWidth(), m_window.pictureHeight()};
+    // At its own size a slide shows no more of itself than its middle part the size of the
+    // screen, whatever the window's size.
+    const xcb_screen_t& screen = m_display.screen();
+    return {false, std::max<int>(screen.width_in_pixels, m_window.pictureWidth()),
+            std::max<int>(screen.height_in_pixels, m_window.pictureHeight())};
+}
+
+void PlayerApp::refit() {
+    const FrameView wanted = view();
+    if (!m_show || wanted == m_view)
+        return;
+    m_view = wanted;
+    m_prefetcher->setView(m_view);
+    m_window.release(m_ahead);
+    const int shown = std::exchange(m_onScreen, -1);
+    showSlide(shown);
+    prepare();
+}
+
+void PlayerApp::toggleFit() {
+    m_fit = !m_fit;
+    m_window.setFit(m_fit);
+    refit();
 }
 
 void PlayerApp::showSlide(int slide) {
@@ -128,20 +157,31 @@ void PlayerApp::onKey(std::uint32_t keysym) {
     case keys::Escape:
         m_window.setFullScreen(false);
         return;
+    case keys::LowerQ:
+    case keys::UpperQ:
+        m_running = false;
+        return;
     default:
         break;
     }
     if (!m_show)
         return;
     switch (keysym) {
-    case keys::Space:
+    case keys::LowerP:
+    case keys::UpperP:
         apply(m_show->togglePlay());
         break;
+    case keys::LowerF:
+    case keys::UpperF:
+        toggleFit();
+        break;
+    case keys::Space:
     case keys::Right:
     case keys::Down:
     case keys::PageDown:
         apply(m_show->next());
         break;
+    case keys::BackSpace:
     case keys::Left:
     case keys::Up:
     case keys::PageUp:
@@ -156,6 +196,15 @@ void PlayerApp::onKey(std::uint32_t keysym) {
     default:
         break;
     }
+}
+
+void PlayerApp::onClick(int x, int y) {
+    if (m_window.onPlayButton(x, y))
+        apply(m_show->togglePlay());
+    else if (m_window.onFitButton(x, y))
+        toggleFit();
+    else if (m_window.onPicture(x, y))
+        apply(m_show->next());
 }
 
 void PlayerApp::handleEvent(xcb_generic_event_t& event) {
@@ -175,9 +224,8 @@ void PlayerApp::handleEvent(xcb_generic_event_t& event) {
         break;
     case XCB_BUTTON_PRESS: {
         const auto& press = reinterpret_cast<xcb_button_press_event_t&>(event);
-        if (press.detail == XCB_BUTTON_INDEX_1 && m_show &&
-            m_window.onPlayButton(press.event_x, press.event_y))
-            apply(m_show->togglePlay());
+        if (press.detail == XCB_BUTTON_INDEX_1 && m_show)
+            onClick(press.event_x, press.event_y);
         break;
     }
     case XCB_DESTROY_NOTIFY:
@@ -201,6 +249,9 @@ int PlayerApp::run() {
             handleEvent(*event);
             std::free(event);
         }
+        // A fitted slide follows the window's size once the resizing events are all in.
+        if (m_fit)
+            refit();
         if (xcb_connection_has_error(c))
             return 1;
         if (!m_running)

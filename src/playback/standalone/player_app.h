@@ -27,7 +27,8 @@ public:
     // Loads the presentation and shows its first slide. A file that cannot be shown is named
     // on stderr and in a message box and leaves the window empty; false means the player ends
     // (an empty presentation).
-    bool load(const std::filesystem::path& path);
+    // `name` stands for the file in messages; empty, the path does.
+    bool load(const std::filesystem::path& path, const std::string& name = {});
     // Runs until the window is closed; the exit status.
     int run();
 
@@ -35,6 +36,8 @@ public:
     void handleEvent(xcb_generic_event_t& event);
     void tick();
     void togglePlay();
+    // Fits slides larger than the picture area into it, or shows them at their own size again.
+    void toggleFit();
     // Waits until the slide after the shown one is prepared on the server.
     void waitForPrepared();
     const SlideShow* show() const { return m_show ? &*m_show : nullptr; }
@@ -46,6 +49,10 @@ private:
     void prepare();
     void takePrepared();
     void onKey(std::uint32_t keysym);
+    void onClick(int x, int y);
+    FrameView view() const;
+    // Prepares the shown slide again for the current view.
+    void refit();
     void fail(const std::string& message);
 
     X11Display& m_display;
@@ -57,6 +64,8 @@ private:
     int m_onScreen = -1;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
     bool m_running = true;
+    bool m_fit = false;
+    FrameView m_view;
 };
 
 } // namespace parvello::play

@@ -1,5 +1,6 @@
 #include "playback/standalone/player_session.h"
 
+#include "playback/standalone/frame_builder.h"
 #include "presentation/presentation_layout.h"
 
 #include <cstring>
@@ -10,8 +11,9 @@
 
 namespace parvello::play {
 
-std::variant<PlayerSession, LoadError> PlayerSession::open(const std::filesystem::path& path) {
-    auto reader = PresentationReader::open(path);
+std::variant<PlayerSession, LoadError> PlayerSession::open(const std::filesystem::path& path,
+                                                           const std::string& name) {
+    auto reader = PresentationReader::open(path, name.empty() ? path.string() : name);
     if (reader)
         return PlayerSession(std::move(*reader));
     const std::string& message = reader.error().message;
@@ -32,15 +34,28 @@ std::vector<std::int32_t> PlayerSession::durations() const {
     return durations;
 }
 
-void PlayerSession::decode(int slide, BlockBuffers& buffers, SlideFrame& frame) const {
+void PlayerSession::decode(int slide, const FrameView& view, BlockBuffers& buffers,
+                           SlideFrame& frame) const {
     frame.slide = slide;
+    frame.view = view;
     DecodeOptions options;
     options.jpegDct = JpegDct::FastInteger;
-    options.maxPixels = MaxSlidePixels;
     std::string problem;
     try {
-        if (auto picture = m_reader.readPicture(slide, buffers, options)) {
-            fillFrame(*picture, frame);
+        FrameBuilder builder(view, frame);
+        auto streamed = m_reader.readPictureRows(slide, buffers, options, builder);
+        if (streamed && *streamed) {
+            builder.finish();
+            return;
+        }
+        if (!streamed) {
+            problem = streamed.error().message;
+        } else if (auto picture = m_reader.readPicture(slide, buffers, options)) {
+            // The few kinds of picture that are only read whole go through the same rows.
+            builder.start(PictureShape{picture->width(), picture->height(), picture->format()});
+            for (int y = 0; y < picture->height(); ++y)
+                builder.row(y, 0, picture->width(), picture->row(y));
+            builder.finish();
             return;
         } else {
             problem = picture.error().message;
@@ -74,13 +89,15 @@ bool endsWithMagic(const std::filesystem::path& file) {
 
 } // namespace
 
-std::optional<std::filesystem::path> presentationToPlay(int argc, const char* const* argv,
-                                                        const std::filesystem::path& self) {
+std::optional<FileToPlay> presentationToPlay(int argc, const char* const* argv,
+                                             const std::filesystem::path& self) {
     if (argc > 1)
-        return std::filesystem::path(argv[1]);
-    if (endsWithMagic(self))
-        return self;
-    return std::nullopt;
+        return FileToPlay{argv[1], argv[1]};
+    if (!endsWithMagic(self))
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(self, error);
+    return FileToPlay{self, error ? self.string() : target.string()};
 }
 
 } // namespace parvello::play

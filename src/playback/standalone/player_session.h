@@ -18,11 +18,6 @@ namespace parvello::play {
 inline constexpr const char* NotPresentationMessage = "The file isn't QVX";
 inline constexpr const char* EmptyPresentationMessage = "The file is empty";
 
-// The largest slide the player shows. The window system takes pictures of at most 32767 pixels a
-// side, and a slide is held three times over (decoded, as screen pixels, on the server); a
-// picture that would take gigabytes shows a message instead.
-inline constexpr std::uint64_t MaxSlidePixels = 8192ull * 8192;
-
 enum class LoadFailure : std::uint8_t {
     CannotOpen,      // the window stays empty
     NotPresentation, // the window stays empty
@@ -37,22 +32,32 @@ struct LoadError {
 
 class PlayerSession {
 public:
-    static std::variant<PlayerSession, LoadError> open(const std::filesystem::path& path);
+    // `name` stands for the file in messages; empty, the path does.
+    static std::variant<PlayerSession, LoadError> open(const std::filesystem::path& path,
+                                                       const std::string& name = {});
 
     int count() const { return m_reader.index().count; }
     std::vector<std::int32_t> durations() const;
-    // Reads and decodes one slide into `frame`; a slide that cannot be decoded gets a message
-    // instead of pixels. Safe to call from several threads, each with its own buffers.
-    void decode(int slide, BlockBuffers& buffers, SlideFrame& frame) const;
+    // Reads and decodes one slide into `frame` as the view asks, never holding the whole picture
+    // when it is larger; a slide that cannot be decoded gets a message instead of pixels. Safe to
+    // call from several threads, each with its own buffers.
+    void decode(int slide, const FrameView& view, BlockBuffers& buffers, SlideFrame& frame) const;
 
 private:
     explicit PlayerSession(PresentationReader reader) : m_reader(std::move(reader)) {}
     PresentationReader m_reader;
 };
 
+struct FileToPlay {
+    std::filesystem::path path; // what is read
+    std::string name;           // what messages call it: the file the user started
+    friend bool operator==(const FileToPlay&, const FileToPlay&) = default;
+};
+
 // The file a player started with these arguments shows: the first argument, or, with none, the
-// player's own program file when a presentation is appended to it; nothing otherwise.
-std::optional<std::filesystem::path> presentationToPlay(int argc, const char* const* argv,
-                                                        const std::filesystem::path& self);
+// player's own program file (`self`, a link to it such as /proc/self/exe) when a presentation is
+// appended to it, named by the file the link leads to; nothing otherwise.
+std::optional<FileToPlay> presentationToPlay(int argc, const char* const* argv,
+                                             const std::filesystem::path& self);
 
 } // namespace parvello::play

@@ -12,10 +12,13 @@ constexpr std::uint32_t PanelColour = 0xF0F0F0;
 constexpr std::uint32_t InkColour = 0x000000;
 constexpr std::uint32_t BarColour = 0xE1E1E1;
 constexpr std::uint32_t ShadeColour = 0xA0A0A0;
+constexpr std::uint32_t PressedColour = 0xC8D8F0;
 constexpr int ButtonSize = 24;
 constexpr int ButtonLeft = 6;
-// X11 coordinates are 16-bit; a pixmap cannot be larger.
-constexpr int MaxPixmapSide = 32767;
+constexpr int FitButtonLeft = ButtonLeft + ButtonSize + 4;
+constexpr int TextLeft = FitButtonLeft + ButtonSize + 10;
+constexpr const char* KeyHints =
+    "Space/PgDn: next  Bksp/PgUp: back  P: play  F: fit  F11: full screen  Q: quit";
 
 xcb_rectangle_t rect(int x, int y, int width, int height) {
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
@@ -53,11 +56,12 @@ SlidePixmap PlayerWindow::upload(const SlideFrame& frame) {
             "Slide " + std::to_string(frame.slide + 1) + " cannot be shown:\n" + frame.problem;
         return slide;
     }
-    if (frame.width > MaxPixmapSide || frame.height > MaxPixmapSide) {
-        slide.problem = "Slide " + std::to_string(frame.slide + 1) +
-                        " cannot be shown:\nthe picture is larger than the display can hold";
+    slide.slideWidth = frame.slideWidth;
+    slide.slideHeight = frame.slideHeight;
+    slide.left = frame.left;
+    slide.top = frame.top;
+    if (frame.width <= 0 || frame.height <= 0)
         return slide;
-    }
     xcb_connection_t* c = m_display.connection();
     slide.pixmap = xcb_generate_id(c);
     slide.width = frame.width;
@@ -114,6 +118,17 @@ bool PlayerWindow::onPlayButton(int x, int y) const {
     return x >= ButtonLeft && x < ButtonLeft + ButtonSize && y >= top && y < top + ButtonSize;
 }
 
+bool PlayerWindow::onFitButton(int x, int y) const {
+    const int top = areaHeight() + (ToolBarHeight - ButtonSize) / 2;
+    return x >= FitButtonLeft && x < FitButtonLeft + ButtonSize && y >= top && y < top + ButtonSize;
+}
+
+void PlayerWindow::setFit(bool on) {
+    m_fit = on;
+    drawToolBar();
+    m_display.flush();
+}
+
 void PlayerWindow::setFullScreen(bool on) {
     if (on == m_fullScreen)
         return;
@@ -143,9 +158,10 @@ void PlayerWindow::drawPicture() {
         drawCentredLines(m_problem.empty() ? m_slide.problem : m_problem, areaWidth, areaH);
         return;
     }
-    // Centred at its own size: a larger slide shows its middle part.
-    const int x = (areaWidth - m_slide.width) / 2;
-    const int y = (areaH - m_slide.height) / 2;
+    // The slide centred at the size it is shown: a larger one shows its middle part, which is
+    // the part the pixmap holds.
+    const int x = (areaWidth - m_slide.slideWidth) / 2 + m_slide.left;
+    const int y = (areaH - m_slide.slideHeight) / 2 + m_slide.top;
     const int left = std::max(0, x);
     const int top = std::max(0, y);
     const int shownWidth = std::min(m_slide.width - std::max(0, -x), areaWidth - left);
@@ -207,6 +223,23 @@ void PlayerWindow::drawToolBar() {
         xcb_fill_poly(c, m_window, m_ink, XCB_POLY_SHAPE_CONVEX, XCB_COORD_MODE_ORIGIN, 3,
                       triangle);
     }
+    // Fit: a frame with a smaller one inside, on a pressed face while it is on.
+    const int fitTop = buttonTop;
+    if (m_fit) {
+        const std::uint32_t pressed = PressedColour;
+        xcb_change_gc(c, m_bar, XCB_GC_FOREGROUND, &pressed);
+        const xcb_rectangle_t face = rect(FitButtonLeft, fitTop, ButtonSize - 1, ButtonSize - 1);
+        xcb_poly_fill_rectangle(c, m_window, m_bar, 1, &face);
+        const std::uint32_t bar = BarColour;
+        xcb_change_gc(c, m_bar, XCB_GC_FOREGROUND, &bar);
+    }
+    const xcb_rectangle_t fitButton[] = {
+        rect(FitButtonLeft, fitTop, ButtonSize - 1, ButtonSize - 1),
+    };
+    xcb_poly_rectangle(c, m_window, m_shade, 1, fitButton);
+    const xcb_rectangle_t fitSign[] = {rect(FitButtonLeft + 5, fitTop + 6, 13, 11),
+                                       rect(FitButtonLeft + 8, fitTop + 9, 7, 5)};
+    xcb_poly_rectangle(c, m_window, m_ink, 2, fitSign);
     if (m_count == 0)
         return;
     const int baseline =
@@ -216,11 +249,10 @@ void PlayerWindow::drawToolBar() {
     xcb_gcontext_t onBar = m_ink;
     const std::uint32_t background = BarColour;
     xcb_change_gc(c, onBar, XCB_GC_BACKGROUND, &background);
-    m_display.drawText(m_window, onBar, ButtonLeft + ButtonSize + 10, baseline, where);
-    const std::string hint = "Space: play/pause  Arrows: move  F11: full screen";
-    const int hintLeft = m_width - m_display.textWidth(hint) - 8;
-    if (hintLeft > ButtonLeft + ButtonSize + 10 + m_display.textWidth(where) + 16)
-        m_display.drawText(m_window, onBar, hintLeft, baseline, hint);
+    m_display.drawText(m_window, onBar, TextLeft, baseline, where);
+    const int hintLeft = m_width - m_display.textWidth(KeyHints) - 8;
+    if (hintLeft > TextLeft + m_display.textWidth(where) + 16)
+        m_display.drawText(m_window, onBar, hintLeft, baseline, KeyHints);
     const std::uint32_t panel = PanelColour;
     xcb_change_gc(c, onBar, XCB_GC_BACKGROUND, &panel);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The window "Norvane Slide Show": the slide centred at its own size above a tool bar with the
-// play button, drawn with the core protocol. A larger slide is clipped, never scaled.
+// play button and the fit button, drawn with the core protocol. A larger slide is clipped, or,
+// with the fit button down, comes scaled down to fit the picture area.
 
 #include "playback/standalone/slide_frame.h"
 #include "playback/standalone/x11_display.h"
@@ -20,6 +21,11 @@ inline constexpr int ToolBarHeight = 32;
 struct SlidePixmap {
     int slide = -1;
     xcb_pixmap_t pixmap = XCB_NONE;
+    // The slide's size as shown and where the pixmap lies in it (see SlideFrame).
+    int slideWidth = 0;
+    int slideHeight = 0;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     std::string problem;
@@ -42,10 +48,17 @@ public:
     // An empty window that says why: nothing of a file that failed to load is shown.
     void showProblem(std::string text);
     void setStatus(bool playing, int shown, int count);
+    void setFit(bool on);
 
     void resized(int width, int height);
     void redraw();
     bool onPlayButton(int x, int y) const;
+    bool onFitButton(int x, int y) const;
+    bool onPicture(int x, int y) const {
+        return x >= 0 && x < m_width && y >= 0 && y < areaHeight();
+    }
+    int pictureWidth() const { return m_width; }
+    int pictureHeight() const { return areaHeight(); }
     void toggleFullScreen() { setFullScreen(!m_fullScreen); }
     void setFullScreen(bool on);
 
@@ -68,6 +81,7 @@ private:
     bool m_playing = false;
     int m_shown = 0;
     int m_count = 0;
+    bool m_fit = false;
     bool m_fullScreen = false;
 };
 

@@ -11,8 +11,24 @@
 
 namespace parvello::play {
 
+// How a slide is made ready for the window. Unscaled, only its middle `width` x `height` is
+// kept (the largest part a window on this screen can show); fitted, a slide larger than
+// `width` x `height` is scaled down to fit, in proportion.
+struct FrameView {
+    bool fit = false;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const FrameView&, const FrameView&) = default;
+};
+
 struct SlideFrame {
     int slide = -1;
+    FrameView view;
+    // The slide's size as shown (scaled when fitted), and where the pixels lie in it.
+    int slideWidth = 0;
+    int slideHeight = 0;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels; // width * height, rows top to bottom
@@ -20,8 +36,5 @@ struct SlideFrame {
 
     bool shown() const { return problem.empty(); }
 };
-
-// Converts a decoded picture into `frame`, reusing its buffer.
-void fillFrame(const Picture& picture, SlideFrame& frame);
 
 } // namespace parvello::play

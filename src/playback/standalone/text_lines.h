@@ -1,7 +1,7 @@
 #pragma once
 
-// Messages broken into lines that fit a width: the player's messages name files, and paths
-// can be longer than a window is wide.
+// The player's texts are UTF-8: file names and messages broken into lines that fit a width
+// (paths can be longer than a window is wide), counted and drawn by character, not by byte.
 
 #include <string>
 #include <string_view>
@@ -9,8 +9,11 @@
 
 namespace parvello::play {
 
-// Breaks at line feeds, and at spaces before a line passes `maxChars`; a word longer than a
-// line is cut. `maxChars` below 1 counts as 1.
+// The characters of UTF-8 text; a byte that does not begin a valid sequence becomes U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+
+// Breaks at line feeds, and at spaces before a line passes `maxChars` characters; a word longer
+// than a line is cut between characters. `maxChars` below 1 counts as 1.
 std::vector<std::string> wrapText(std::string_view text, int maxChars);
 
 } // namespace parvello::play

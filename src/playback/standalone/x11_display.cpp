@@ -1,5 +1,7 @@
 #include "playback/standalone/x11_display.h"
 
+#include "playback/standalone/text_lines.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,12 @@ namespace {
 
 // Whether the screen keeps its pixels as 32-bit words 0x00RRGGBB in the client's byte order,
 // the one layout the player draws in.
+// The server's "fixed" in its ISO 10646 encoding (xfonts-base), drawn with 16-bit text; the
+// Latin-1 "fixed" is built into every server.
+constexpr std::string_view UnicodeFont =
+    "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1";
+constexpr std::string_view LatinFont = "fixed";
+
 bool hasWordPixels(const xcb_setup_t* setup, const xcb_screen_t* screen) {
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
@@ -57,17 +65,24 @@ Status X11Display::setUp() {
     m_protocols = atom("WM_PROTOCOLS");
     m_deleteWindow = atom("WM_DELETE_WINDOW");
 
-    // Without the font the player still shows its slides; only its words are missing.
-    m_font = xcb_generate_id(m_connection);
-    constexpr std::string_view FontName = "fixed";
-    xcb_generic_error_t* error =
-        xcb_request_check(m_connection, xcb_open_font_checked(m_connection, m_font, FontName.size(),
-                                                              FontName.data()));
-    if (error) {
+    // Without a font the player still shows its slides; only its words are missing.
+    for (const std::string_view name : {UnicodeFont, LatinFont}) {
+        m_font = xcb_generate_id(m_connection);
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection,
+            xcb_open_font_checked(m_connection, m_font, static_cast<std::uint16_t>(name.size()),
+                                  name.data()));
+        if (!error) {
+            m_unicodeFont = name == UnicodeFont;
+            break;
+        }
         std::free(error);
         m_font = XCB_NONE;
-    } else if (auto* info = xcb_query_font_reply(m_connection, xcb_query_font(m_connection, m_font),
-                                                 nullptr)) {
+    }
+    if (auto* info = m_font == XCB_NONE
+                         ? nullptr
+                         : xcb_query_font_reply(m_connection, xcb_query_font(m_connection, m_font),
+                                                nullptr)) {
         m_text.charWidth = std::max<int>(1, info->max_bounds.character_width);
         m_text.ascent = info->font_ascent;
         m_text.descent = info->font_descent;
@@ -155,18 +170,38 @@ xcb_gcontext_t X11Display::createContext(xcb_drawable_t drawable, std::uint32_t 
     return gc;
 }
 
+int X11Display::textWidth(std::string_view text) const {
+    return static_cast<int>(decodeUtf8(text).size()) * m_text.charWidth;
+}
+
 void X11Display::drawText(xcb_drawable_t drawable, xcb_gcontext_t gc, int x, int baseline,
                           std::string_view text) {
     if (m_font == XCB_NONE)
         return;
+    const std::u32string characters = decodeUtf8(text);
     // One request carries at most 255 characters.
-    while (!text.empty()) {
-        const std::string_view piece = text.substr(0, 255);
-        xcb_image_text_8(m_connection, static_cast<std::uint8_t>(piece.size()), drawable, gc,
-                         static_cast<std::int16_t>(x), static_cast<std::int16_t>(baseline),
-                         piece.data());
-        x += textWidth(piece);
-        text.remove_prefix(piece.size());
+    constexpr std::size_t Piece = 255;
+    for (std::size_t at = 0; at < characters.size(); at += Piece) {
+        const std::size_t count = std::min(Piece, characters.size() - at);
+        if (m_unicodeFont) {
+            xcb_char2b_t glyphs[Piece];
+            for (std::size_t i = 0; i < count; ++i) {
+                // The font covers the Basic Multilingual Plane at most.
+                const char32_t c = characters[at + i] > 0xFFFF ? U'?' : characters[at + i];
+                glyphs[i] = {static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
+            }
+            xcb_image_text_16(m_connection, static_cast<std::uint8_t>(count), drawable, gc,
+                              static_cast<std::int16_t>(x), static_cast<std::int16_t>(baseline),
+                              glyphs);
+        } else {
+            char latin[Piece];
+            for (std::size_t i = 0; i < count; ++i)
+                latin[i] = characters[at + i] > 0xFF ? '?' : static_cast<char>(characters[at + i]);
+            xcb_image_text_8(m_connection, static_cast<std::uint8_t>(count), drawable, gc,
+                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(baseline),
+                             latin);
+        }
+        x += static_cast<int>(count) * m_text.charWidth;
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The player's only tie to the display: one xcb connection with the screen, the core "fixed"
-// font for its few words, the atoms it names and the keyboard's key symbols. Drawing goes
-// through the core protocol alone, which every X server and XWayland offers.
+// font for its few words (its Unicode form where the server has it, else the Latin-1 one every
+// server has), the atoms it names and the keyboard's key symbols. Drawing goes through the core
+// protocol alone, which every X server and XWayland offers.
 
 #include "imaging/result.h"
 #include "playback/standalone/slide_frame.h"
@@ -18,6 +19,13 @@ namespace parvello::play {
 // Key symbols the player reacts to.
 namespace keys {
 inline constexpr std::uint32_t Space = 0x0020;
+inline constexpr std::uint32_t UpperF = 0x0046;
+inline constexpr std::uint32_t UpperP = 0x0050;
+inline constexpr std::uint32_t UpperQ = 0x0051;
+inline constexpr std::uint32_t LowerF = 0x0066;
+inline constexpr std::uint32_t LowerP = 0x0070;
+inline constexpr std::uint32_t LowerQ = 0x0071;
+inline constexpr std::uint32_t BackSpace = 0xFF08;
 inline constexpr std::uint32_t Return = 0xFF0D;
 inline constexpr std::uint32_t Escape = 0xFF1B;
 inline constexpr std::uint32_t Home = 0xFF50;
@@ -60,11 +68,10 @@ public:
     // A graphics context drawing in `colour` on `background`, with the text font.
     xcb_gcontext_t createContext(xcb_drawable_t drawable, std::uint32_t colour,
                                  std::uint32_t background);
+    // UTF-8 text; characters the font lacks show as "?" (or as the font's own blank).
     void drawText(xcb_drawable_t drawable, xcb_gcontext_t gc, int x, int baseline,
                   std::string_view text);
-    int textWidth(std::string_view text) const {
-        return static_cast<int>(text.size()) * m_text.charWidth;
-    }
+    int textWidth(std::string_view text) const;
     // Uploads the frame's pixels into `pixmap` (which must be at least as large), in pieces no
     // larger than the server takes in one request.
     void putFrame(xcb_pixmap_t pixmap, xcb_gcontext_t gc, const SlideFrame& frame);
@@ -78,6 +85,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
     xcb_font_t m_font = XCB_NONE;
+    bool m_unicodeFont = false;
     TextMetrics m_text;
     xcb_atom_t m_protocols = XCB_NONE;
     xcb_atom_t m_deleteWindow = XCB_NONE;

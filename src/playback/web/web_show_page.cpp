@@ -105,11 +105,16 @@ constexpr std::string_view End = R"page(</main>
   document.getElementById("btnlast").addEventListener("click", last);
   document.getElementById("btnfull").addEventListener("click", fullScreen);
   document.getElementById("btnquit").addEventListener("click", quit);
+  // A click on the slide moves on, as a presentation remote's button does.
+  document.getElementById("env").addEventListener("click", next);
   document.addEventListener("keydown", function (event) {
     var actions = { End: last, Home: first, ArrowLeft: previous, ArrowUp: previous,
-                    ArrowRight: next, ArrowDown: next, x: quit, X: quit };
+                    PageUp: previous, Backspace: previous, ArrowRight: next, ArrowDown: next,
+                    PageDown: next, " ": next, x: quit, X: quit };
     var action = actions[event.key];
     if (!action) return;
+    // Space on a focused button presses that button.
+    if (event.key === " " && event.target.closest && event.target.closest("button")) return;
     event.preventDefault();
     action();
   });

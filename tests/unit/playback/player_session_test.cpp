@@ -2,6 +2,7 @@
 // that fails to decode among good ones, and the choice of the file to play.
 
 #include "damaged_files.h"
+#include "playback/standalone/frame_builder.h"
 #include "playback/standalone/frame_prefetcher.h"
 #include "playback/standalone/player_session.h"
 #include "presentation/presentation_file.h"
@@ -14,12 +15,16 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace parvello::play {
 namespace {
 
 using test::fewColours;
 using test::photoLike;
+
+// Every slide of these tests at its own size.
+constexpr FrameView Whole{false, 1 << 15, 1 << 15};
 
 // 0x00RRGGBB of a picture's pixel, as frames hold them.
 std::uint32_t word(const Picture& picture, int x, int y) {
@@ -82,7 +87,7 @@ TEST_F(PlayerFiles, PlaysWhatTheToolMakes) {
         const Picture* sources[] = {&photo, &drawing};
         for (int slide = 0; slide < 2; ++slide) {
             SlideFrame frame;
-            session.decode(slide, buffers, frame);
+            session.decode(slide, Whole, buffers, frame);
             ASSERT_TRUE(frame.shown()) << frame.problem;
             const Picture& source = *sources[slide];
             ASSERT_EQ(frame.width, source.width());
@@ -155,7 +160,7 @@ TEST_F(PlayerFiles, TheKeptDamagedFilesAreRefusedOrShowTheirFaultInPlaceOfTheSli
         int faults = 0;
         for (int slide = 0; slide < session.count(); ++slide) {
             SlideFrame frame;
-            session.decode(slide, buffers, frame);
+            session.decode(slide, Whole, buffers, frame);
             if (!frame.shown()) {
                 ++faults;
                 EXPECT_TRUE(frame.pixels.empty());
@@ -215,15 +220,16 @@ TEST_F(PlayerFiles, ASlideThatDoesNotDecodeLeavesTheOthersShown) {
     BlockBuffers buffers;
     SlideFrame frames[3];
     for (int slide = 0; slide < 3; ++slide)
-        session.decode(slide, buffers, frames[slide]);
+        session.decode(slide, Whole, buffers, frames[slide]);
     EXPECT_TRUE(frames[0].shown());
     EXPECT_FALSE(frames[1].shown());
     EXPECT_NE(frames[1].problem.find("slide 2"), std::string::npos) << frames[1].problem;
     EXPECT_TRUE(frames[2].shown());
 }
 
-TEST_F(PlayerFiles, ASlideTooLargeToShowSaysSoInsteadOfTakingTheMemory) {
-    // A BMP header that claims 9000 x 8000 pixels, compressed into a block of a few bytes.
+TEST_F(PlayerFiles, ABlockThatClaimsAHugePictureButHoldsNoneIsCutShort) {
+    // A BMP header that claims 9000 x 8000 pixels, compressed into a block of a few bytes: the
+    // rows are read as they are inflated, so nothing of that size is ever asked for.
     Bytes bmp(54, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -240,9 +246,105 @@ TEST_F(PlayerFiles, ASlideTooLargeToShowSaysSoInsteadOfTakingTheMemory) {
     PlayerSession session = openOrFail(dir / "huge.pvs");
     BlockBuffers buffers;
     SlideFrame frame;
-    session.decode(0, buffers, frame);
+    session.decode(0, FrameView{false, 1024, 768}, buffers, frame);
     EXPECT_FALSE(frame.shown());
-    EXPECT_NE(frame.problem.find("too large"), std::string::npos) << frame.problem;
+    EXPECT_NE(frame.problem.find("cut short"), std::string::npos) << frame.problem;
+}
+
+// A picture in four coloured quarters with a white square in the middle.
+Picture quarters(int width, int height) {
+    Picture picture(width, height);
+    const Rgb colours[] = {{220, 30, 30}, {30, 200, 60}, {40, 60, 210}, {230, 200, 40}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, colours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)]);
+    for (int y = height / 2 - 20; y < height / 2 + 20; ++y)
+        for (int x = width / 2 - 20; x < width / 2 + 20; ++x)
+            picture.setPixel(x, y, {255, 255, 255});
+    return picture;
+}
+
+TEST_F(PlayerFiles, ALargeSlideKeepsOnlyWhatTheWindowCanShowOrIsFittedIntoIt) {
+    const Picture source = quarters(3000, 2000);
+    const std::string file = picture("large.png", source);
+    const auto near = [](std::uint32_t shown, Rgb wanted) {
+        return channelDistance(shown, static_cast<std::uint32_t>(wanted.r) << 16 |
+                                          static_cast<std::uint32_t>(wanted.g) << 8 | wanted.b) <=
+               8;
+    };
+    for (const char* format : {"--jpeg", "--compressed"}) {
+        SCOPED_TRACE(format);
+        PlayerSession session = openOrFail(make("large.pvs", {format, "--no-shrink", file}));
+        BlockBuffers buffers;
+
+        // At its own size: the middle 1000 x 700, placed where it lies in the slide.
+        SlideFrame middle;
+        session.decode(0, FrameView{false, 1000, 700}, buffers, middle);
+        ASSERT_TRUE(middle.shown()) << middle.problem;
+        EXPECT_EQ(middle.slideWidth, 3000);
+        EXPECT_EQ(middle.slideHeight, 2000);
+        EXPECT_EQ(std::tuple(middle.left, middle.top, middle.width, middle.height),
+                  std::tuple(1000, 650, 1000, 700));
+        const auto at = [](const SlideFrame& frame, int x, int y) {
+            return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+        };
+        EXPECT_TRUE(near(at(middle, 500, 350), {255, 255, 255}));
+        EXPECT_TRUE(near(at(middle, 10, 10), source.pixel(1010, 660)));
+        EXPECT_TRUE(near(at(middle, 990, 690), source.pixel(1990, 1340)));
+
+        // Fitted into 300 x 300: the whole slide at 300 x 200, every quarter in its place.
+        SlideFrame fitted;
+        session.decode(0, FrameView{true, 300, 300}, buffers, fitted);
+        ASSERT_TRUE(fitted.shown()) << fitted.problem;
+        EXPECT_EQ(std::tuple(fitted.slideWidth, fitted.slideHeight, fitted.width, fitted.height),
+                  std::tuple(300, 200, 300, 200));
+        EXPECT_TRUE(near(at(fitted, 70, 50), source.pixel(0, 0)));
+        EXPECT_TRUE(near(at(fitted, 230, 50), source.pixel(2999, 0)));
+        EXPECT_TRUE(near(at(fitted, 70, 150), source.pixel(0, 1999)));
+        EXPECT_TRUE(near(at(fitted, 230, 150), source.pixel(2999, 1999)));
+        // A slide smaller than the view is left as it is, fitted or not.
+        SlideFrame roomy;
+        session.decode(0, FrameView{true, 4000, 4000}, buffers, roomy);
+        EXPECT_EQ(std::tuple(roomy.width, roomy.height), std::tuple(3000, 2000));
+    }
+}
+
+TEST_F(PlayerFiles, AFittedSlideIsAveragedNotPicked) {
+    // Black and white stripes one pixel wide: picking pixels gives black or white, averaging grey.
+    Picture stripes(2000, 1000);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, x % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0});
+    PlayerSession session = openOrFail(
+        make("stripes.pvs", {"--compressed", "--no-shrink", picture("stripes.png", stripes)}));
+    BlockBuffers buffers;
+    SlideFrame frame;
+    session.decode(0, FrameView{true, 200, 200}, buffers, frame);
+    ASSERT_TRUE(frame.shown()) << frame.problem;
+    ASSERT_EQ(std::tuple(frame.width, frame.height), std::tuple(200, 100));
+    int worst = 0;
+    for (const std::uint32_t pixel : frame.pixels)
+        worst = std::max(worst, channelDistance(pixel, 0x7F7F7F));
+    EXPECT_LE(worst, 2);
+}
+
+TEST(ShownSize, OnlyAFittedSlideLargerThanTheViewShrinksInProportion) {
+    struct Row {
+        FrameView view;
+        int width, height;
+        ShownSize shown;
+    };
+    const Row rows[] = {
+        {{false, 662, 448}, 9000, 8000, {9000, 8000}}, {{true, 662, 448}, 9000, 8000, {504, 448}},
+        {{true, 662, 448}, 800, 300, {662, 248}},      {{true, 662, 448}, 600, 400, {600, 400}},
+        {{true, 662, 448}, 100000, 1, {662, 1}},
+    };
+    for (const Row& row : rows) {
+        const ShownSize shown = shownSize(row.view, row.width, row.height);
+        EXPECT_EQ(std::tuple(shown.width, shown.height),
+                  std::tuple(row.shown.width, row.shown.height))
+            << row.width << " x " << row.height;
+    }
 }
 
 TEST_F(PlayerFiles, ThePrefetcherHandsOverTheSlideAskedFor) {
@@ -252,7 +354,7 @@ TEST_F(PlayerFiles, ThePrefetcherHandsOverTheSlideAskedFor) {
     std::vector<std::string> args = {"--compressed"};
     args.insert(args.end(), pictures.begin(), pictures.end());
     PlayerSession session = openOrFail(make("show.pvs", args));
-    FramePrefetcher prefetcher(session);
+    FramePrefetcher prefetcher(session, Whole);
     prefetcher.request(2);
     const SlideFrame prepared = prefetcher.take(2);
     EXPECT_EQ(prepared.slide, 2);
@@ -277,8 +379,12 @@ TEST(PresentationToPlay, TheArgumentOrThePlayersOwnFileWhenAPresentationIsAppend
     const char* withFile[] = {"parvello-play", "talk.pvs"};
     const char* alone[] = {"parvello-play"};
 
-    EXPECT_EQ(presentationToPlay(2, withFile, dir / "show.exe"), "talk.pvs");
-    EXPECT_EQ(presentationToPlay(1, alone, dir / "show.exe"), dir / "show.exe");
+    std::filesystem::create_symlink(dir / "show.exe", dir / "self");
+
+    EXPECT_EQ(presentationToPlay(2, withFile, dir / "self"), (FileToPlay{"talk.pvs", "talk.pvs"}));
+    // Read through the link, named as the file the user started.
+    EXPECT_EQ(presentationToPlay(1, alone, dir / "self"),
+              (FileToPlay{dir / "self", (dir / "show.exe").string()}));
     EXPECT_EQ(presentationToPlay(1, alone, dir / "plain-player"), std::nullopt);
     EXPECT_EQ(presentationToPlay(1, alone, dir / "gone"), std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include "patterns.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -248,6 +249,74 @@ TEST(BmpTest, SniffNeedsTheSignatureAndAKnownHeaderSize) {
     data[14] = 41;
     EXPECT_FALSE(bmpCodec.sniff(data));
     EXPECT_FALSE(bmpCodec.sniff(Bytes{'B', 'A', 0, 0}));
+}
+
+// Rows as a placed-row decoder hands them over, put back together.
+class Collected : public PlacedRowReceiver {
+public:
+    bool start(const PictureShape& shape) override {
+        picture = Picture(shape.width, shape.height, shape.format);
+        return true;
+    }
+    Region wanted() const override { return {0, 0, picture.width(), picture.height()}; }
+    void row(int y, int x, int count, const std::uint8_t* pixels) override {
+        order.push_back(y);
+        const std::size_t bytes = picture.isMono() ? (static_cast<std::size_t>(count) + 7) / 8
+                                                   : static_cast<std::size_t>(count) * 3;
+        std::memcpy(picture.row(y) + x * 3, pixels, bytes);
+    }
+    Picture picture;
+    std::vector<int> order;
+};
+
+// The file's bytes handed out front to back, as an inflating reader gives them.
+std::function<bool(std::uint8_t*, std::size_t)> frontToBack(const Bytes& file) {
+    return [&file, at = std::size_t{0}](std::uint8_t* out, std::size_t count) mutable {
+        if (at + count > file.size())
+            return false;
+        std::memcpy(out, file.data() + at, count);
+        at += count;
+        return true;
+    };
+}
+
+TEST(BmpInStoredOrder, GivesEveryRowOnceInTheOrderStoredAndTheSamePixels) {
+    for (const Picture& source : {colourPattern(), monoPattern(), noisePicture(37, 11, 16)}) {
+        auto encoded = bmpCodec.encode(source, {});
+        ASSERT_TRUE(encoded.ok());
+        Collected rows;
+        auto decoded = decodeBmpInStoredOrder(frontToBack(*encoded), {}, rows);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        EXPECT_TRUE(*decoded);
+        EXPECT_EQ(maxChannelDifference(rows.picture, source), 0);
+        // Written bottom row first, and read so.
+        std::vector<int> bottomFirst(static_cast<std::size_t>(source.height()));
+        for (int i = 0; i < source.height(); ++i)
+            bottomFirst[static_cast<std::size_t>(i)] = source.height() - 1 - i;
+        EXPECT_EQ(rows.order, bottomFirst);
+    }
+}
+
+TEST(BmpInStoredOrder, LeavesRunLengthCodesToTheWholeDecoderAndSaysWhenTheFileEnds) {
+    BmpFile rle;
+    rle.width = 2;
+    rle.height = 1;
+    rle.bitsPerPixel = 8;
+    rle.compression = 1;
+    rle.palette = {0x000000, 0xFFFFFF};
+    rle.pixels = {2, 1, 0, 1};
+    Collected rows;
+    const Bytes rleBytes = rle.bytes();
+    auto decoded = decodeBmpInStoredOrder(frontToBack(rleBytes), {}, rows);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_FALSE(*decoded);
+    EXPECT_TRUE(rows.order.empty());
+
+    auto encoded = bmpCodec.encode(colourPattern(), {});
+    ASSERT_TRUE(encoded.ok());
+    encoded->resize(encoded->size() - 100);
+    Collected cut;
+    EXPECT_FALSE(decodeBmpInStoredOrder(frontToBack(*encoded), {}, cut).ok());
 }
 
 } // namespace
