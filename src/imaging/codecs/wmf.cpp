@@ -1,11 +1,20 @@
+// libwmf plays the metafile into its gd drawing device. That device leaves ellipses and chords
+// unfilled (it fills rectangles, polygons and pies), so their solid fills are drawn here, into
+// its pixels, before it draws their outlines.
+
 #include "imaging/codecs/wmf.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 extern "C" {
 #include <libwmf/api.h>
+#include <libwmf/defs.h>
 #include <libwmf/gd.h>
+#include <libwmf/ipa.h>
 }
 
 namespace parvello {
@@ -26,6 +35,101 @@ struct Session {
         }
     }
 };
+
+using DrawArc = void (*)(wmfAPI*, wmfDrawArc_t*);
+
+// What the fills need during playing, kept in the session's user data.
+struct Fills {
+    wmf_gd_t* device = nullptr;
+    DrawArc ellipse = nullptr;
+    DrawArc chord = nullptr;
+};
+
+enum class Shape { Ellipse, Chord };
+
+// The angle of a point relative to the centre, in libwmf's device space (y down), where an arc
+// runs from its start to its end with the angle growing.
+double angleOf(const wmfD_Coord& point) {
+    return std::atan2(static_cast<double>(point.y), static_cast<double>(point.x));
+}
+
+// Fills the ellipse of the arc's box, or its chord: the part cut off by the line from the arc's
+// start to its end on the side of the arc. Only solid brushes are filled.
+void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
+    const Fills& fills = *static_cast<const Fills*>(api->user_data);
+    const wmf_gd_t& device = *fills.device;
+    const wmfBrush* brush = arc->dc->brush;
+    if (!brush || brush->lbStyle != BS_SOLID || !device.gd_image)
+        return;
+    int* pixels = wmf_gd_image_pixels(device.gd_image);
+    const double boundsWidth = device.bbox.BR.x - device.bbox.TL.x;
+    const double boundsHeight = device.bbox.BR.y - device.bbox.TL.y;
+    if (!pixels || boundsWidth <= 0 || boundsHeight <= 0)
+        return;
+    const int width = static_cast<int>(device.width);
+    const int height = static_cast<int>(device.height);
+    // From device units to pixels, as libwmf's device maps them.
+    const double scaleX = width / boundsWidth;
+    const double scaleY = height / boundsHeight;
+    const double cx = (arc->TL.x + arc->BR.x) / 2;
+    const double cy = (arc->TL.y + arc->BR.y) / 2;
+    const double rx = std::abs(arc->BR.x - arc->TL.x) / 2;
+    const double ry = std::abs(arc->BR.y - arc->TL.y) / 2;
+    if (rx <= 0 || ry <= 0)
+        return;
+
+    // The chord's line joins the points where the radials of the start and the end meet the
+    // ellipse; a point of the arc between them tells the chord's side of it.
+    const auto onEllipse = [rx, ry](double angle) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        const double r = 1 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
+        return std::pair(r * c, r * s);
+    };
+    const double start = angleOf(arc->start);
+    double sweep = angleOf(arc->end) - start;
+    while (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    const auto [sx, sy] = onEllipse(start);
+    const auto [ex, ey] = onEllipse(start + sweep);
+    const auto side = [&](double x, double y) {
+        return (ex - sx) * (y - sy) - (ey - sy) * (x - sx);
+    };
+    const auto [mx, my] = onEllipse(start + sweep / 2);
+    const bool arcSide = side(mx, my) > 0;
+
+    const wmfRGB& colour = brush->lbColor;
+    const int value = colour.r << 16 | colour.g << 8 | colour.b;
+    const int top =
+        std::max(0, static_cast<int>(std::floor((cy - ry - device.bbox.TL.y) * scaleY)));
+    const int bottom =
+        std::min(height, static_cast<int>(std::ceil((cy + ry - device.bbox.TL.y) * scaleY)) + 1);
+    const int left =
+        std::max(0, static_cast<int>(std::floor((cx - rx - device.bbox.TL.x) * scaleX)));
+    const int right =
+        std::min(width, static_cast<int>(std::ceil((cx + rx - device.bbox.TL.x) * scaleX)) + 1);
+    for (int y = top; y < bottom; ++y) {
+        const double dy = device.bbox.TL.y + (y + 0.5) / scaleY - cy;
+        for (int x = left; x < right; ++x) {
+            const double dx = device.bbox.TL.x + (x + 0.5) / scaleX - cx;
+            if ((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) > 1)
+                continue;
+            if (shape == Shape::Chord && (side(dx, dy) > 0) != arcSide)
+                continue;
+            pixels[static_cast<std::size_t>(y) * device.width + static_cast<std::size_t>(x)] =
+                value;
+        }
+    }
+}
+
+void drawEllipse(wmfAPI* api, wmfDrawArc_t* arc) {
+    fill(api, arc, Shape::Ellipse);
+    static_cast<const Fills*>(api->user_data)->ellipse(api, arc);
+}
+
+void drawChord(wmfAPI* api, wmfDrawArc_t* arc) {
+    fill(api, arc, Shape::Chord);
+    static_cast<const Fills*>(api->user_data)->chord(api, arc);
+}
 
 std::uint8_t blendOnWhite(int channel, int alpha) {
     // gd's alpha runs from 0 (opaque) to 127 (transparent).
@@ -48,6 +152,14 @@ Result<Picture> renderWindowsMetafile(ByteView data) {
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&session.api, flags, &options) != wmf_E_None)
         return Error{"the metafile reader could not start"};
+    Fills fills;
+    fills.device = WMF_GD_GetData(session.api);
+    auto* functions = static_cast<wmfFunctionReference*>(session.api->function_reference);
+    fills.ellipse = functions->draw_ellipse;
+    fills.chord = functions->draw_chord;
+    functions->draw_ellipse = drawEllipse;
+    functions->draw_chord = drawChord;
+    session.api->user_data = &fills;
     if (wmf_mem_open(session.api, buffer.data(), static_cast<long>(buffer.size())) != wmf_E_None)
         return Error{"this is not a Windows Metafile"};
     session.opened = true;
