@@ -189,7 +189,7 @@ TEST_F(AssociationDialogTest, AFailureIsReported) {
 // extensions: a ticked type opens in this copy, every other type in whatever opened it before.
 // The copy is the installed package's program, or another one (a build folder) with or without
 // the package installed; "installed" means an entry in the system's applications folder.
-struct Setup {
+struct Situation {
     const char* name;
     bool packageInstalled;
     bool runFromPackage;
@@ -202,18 +202,18 @@ struct Step {
 };
 
 struct TableCase {
-    Setup setup;
+    Situation situation;
     std::vector<Step> steps;
 };
 
 void PrintTo(const TableCase& c, std::ostream* out) {
-    *out << c.setup.name;
+    *out << c.situation.name;
 }
 
 class AssociationTable : public testing::TestWithParam<TableCase> {
 protected:
     void SetUp() override {
-        const Setup& setup = GetParam().setup;
+        const Situation& setup = GetParam().situation;
         writeFile(dir / "share/applications/viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=image/"
                   "png;image/jpeg;image/gif;image/tiff;image/bmp;image/x-tga;\n");
@@ -326,17 +326,18 @@ TEST_P(AssociationTable, OnlyTickedTypesChangeHandsAndUntickingGivesThemBack) {
             EXPECT_EQ(xdgMimeDefault(mimeType), ticked.contains(mimeType) ? ours : before[mimeType])
                 << type.extension << " after step " << s + 1;
         }
-        if (GetParam().setup.packageInstalled)
+        if (GetParam().situation.packageInstalled) {
             EXPECT_EQ(findDesktopEntry(folders, ProgramDesktopId),
                       dir / "share/applications" / ProgramDesktopId)
                 << "the installed menu entry is hidden after step " << s + 1;
+        }
     }
     // Nothing ticked is nothing left behind.
     ASSERT_TRUE(ticked.empty());
     EXPECT_FALSE(fs::exists(folders.userApplications() / copyDesktopId(program)));
     EXPECT_FALSE(fs::exists(folders.userApplications() / ProgramDesktopId));
     EXPECT_EQ(fs::exists(folders.userApplications() / "mimeinfo.cache"),
-              GetParam().setup.userHasOwnEntries);
+              GetParam().situation.userHasOwnEntries);
 }
 
 const std::vector<Step> TickOneUntickIt = {{{".GIF"}, {}}, {{}, {".GIF"}}};
@@ -346,10 +347,10 @@ const std::vector<Step> TickManyAddOneUntickAll = {{{".BMP", ".TIF", ".EMF", ".C
                                                    {{".ICO"}, {}},
                                                    {{}, {".DIB", ".TIFF", ".EMF", ".CUR", ".ICO"}}};
 
-constexpr Setup NotInstalled{"NotInstalled", false, false, false};
-constexpr Setup NotInstalledWithOwnEntries{"NotInstalledWithOwnEntries", false, false, true};
-constexpr Setup AnotherCopyBesideThePackage{"AnotherCopyBesideThePackage", true, false, false};
-constexpr Setup Installed{"Installed", true, true, false};
+constexpr Situation NotInstalled{"NotInstalled", false, false, false};
+constexpr Situation NotInstalledWithOwnEntries{"NotInstalledWithOwnEntries", false, false, true};
+constexpr Situation AnotherCopyBesideThePackage{"AnotherCopyBesideThePackage", true, false, false};
+constexpr Situation Installed{"Installed", true, true, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, AssociationTable,
@@ -361,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{Installed, TickSeveralUntickOneByOne},
                     TableCase{Installed, TickManyAddOneUntickAll}),
     [](const testing::TestParamInfo<TableCase>& info) {
-        return std::string(info.param.setup.name) + std::to_string(info.index);
+        return std::string(info.param.situation.name) + std::to_string(info.index);
     });
 
 } // namespace

@@ -47,34 +47,36 @@ struct Fills {
 
 enum class Shape { Ellipse, Chord };
 
-// The angle of a point relative to the centre, in libwmf's device space (y down), where an arc
-// runs from its start to its end with the angle growing.
-double angleOf(const wmfD_Coord& point) {
-    return std::atan2(static_cast<double>(point.y), static_cast<double>(point.x));
-}
-
 // Fills the ellipse of the arc's box, or its chord: the part cut off by the line from the arc's
-// start to its end on the side of the arc. Only solid brushes are filled.
+// start to its end on the side of the arc. In libwmf's device space (y down) an arc runs from
+// its start to its end with the angle growing. Only solid brushes are filled.
 void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
     const Fills& fills = *static_cast<const Fills*>(api->user_data);
     const wmf_gd_t& device = *fills.device;
     const wmfBrush* brush = arc->dc->brush;
-    if (!brush || brush->lbStyle != BS_SOLID || !device.gd_image)
+    // While playing, the picture is known to the device's own data alone, whose first member
+    // it is; libwmf hands it out only once the playing is over.
+    void* image = device.gd_data ? *static_cast<void* const*>(device.gd_data) : nullptr;
+    if (!brush || brush->lbStyle != BS_SOLID || !image)
         return;
-    int* pixels = wmf_gd_image_pixels(device.gd_image);
+    int* pixels = wmf_gd_image_pixels(image);
     const double boundsWidth = device.bbox.BR.x - device.bbox.TL.x;
     const double boundsHeight = device.bbox.BR.y - device.bbox.TL.y;
     if (!pixels || boundsWidth <= 0 || boundsHeight <= 0)
         return;
     const int width = static_cast<int>(device.width);
     const int height = static_cast<int>(device.height);
-    // From device units to pixels, as libwmf's device maps them.
+    // In pixels, as libwmf's device places the outline: the box's corners rounded down.
     const double scaleX = width / boundsWidth;
     const double scaleY = height / boundsHeight;
-    const double cx = (arc->TL.x + arc->BR.x) / 2;
-    const double cy = (arc->TL.y + arc->BR.y) / 2;
-    const double rx = std::abs(arc->BR.x - arc->TL.x) / 2;
-    const double ry = std::abs(arc->BR.y - arc->TL.y) / 2;
+    const double left = std::floor((arc->TL.x - device.bbox.TL.x) * scaleX);
+    const double right = std::floor((arc->BR.x - device.bbox.TL.x) * scaleX);
+    const double top = std::floor((arc->TL.y - device.bbox.TL.y) * scaleY);
+    const double bottom = std::floor((arc->BR.y - device.bbox.TL.y) * scaleY);
+    const double cx = (left + right) / 2;
+    const double cy = (top + bottom) / 2;
+    const double rx = std::abs(right - left) / 2;
+    const double ry = std::abs(bottom - top) / 2;
     if (rx <= 0 || ry <= 0)
         return;
 
@@ -85,8 +87,8 @@ void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
         const double r = 1 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
         return std::pair(r * c, r * s);
     };
-    const double start = angleOf(arc->start);
-    double sweep = angleOf(arc->end) - start;
+    const double start = std::atan2(arc->start.y * scaleY, arc->start.x * scaleX);
+    double sweep = std::atan2(arc->end.y * scaleY, arc->end.x * scaleX) - start;
     while (sweep <= 0)
         sweep += 2 * std::numbers::pi;
     const auto [sx, sy] = onEllipse(start);
@@ -99,18 +101,12 @@ void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
 
     const wmfRGB& colour = brush->lbColor;
     const int value = colour.r << 16 | colour.g << 8 | colour.b;
-    const int top =
-        std::max(0, static_cast<int>(std::floor((cy - ry - device.bbox.TL.y) * scaleY)));
-    const int bottom =
-        std::min(height, static_cast<int>(std::ceil((cy + ry - device.bbox.TL.y) * scaleY)) + 1);
-    const int left =
-        std::max(0, static_cast<int>(std::floor((cx - rx - device.bbox.TL.x) * scaleX)));
-    const int right =
-        std::min(width, static_cast<int>(std::ceil((cx + rx - device.bbox.TL.x) * scaleX)) + 1);
-    for (int y = top; y < bottom; ++y) {
-        const double dy = device.bbox.TL.y + (y + 0.5) / scaleY - cy;
-        for (int x = left; x < right; ++x) {
-            const double dx = device.bbox.TL.x + (x + 0.5) / scaleX - cx;
+    for (int y = std::max(0, static_cast<int>(std::min(top, bottom)));
+         y <= std::min(height - 1, static_cast<int>(std::max(top, bottom))); ++y) {
+        const double dy = y - cy;
+        for (int x = std::max(0, static_cast<int>(std::min(left, right)));
+             x <= std::min(width - 1, static_cast<int>(std::max(left, right))); ++x) {
+            const double dx = x - cx;
             if ((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) > 1)
                 continue;
             if (shape == Shape::Chord && (side(dx, dy) > 0) != arcSide)
@@ -121,14 +117,26 @@ void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
     }
 }
 
+// libwmf's own fill of these shapes paints them over in white; with the brush hidden from it,
+// it draws their outlines alone.
+void outline(wmfAPI* api, wmfDrawArc_t* arc, DrawArc draw) {
+    wmfBrush* brush = arc->dc->brush;
+    const U16 style = brush ? brush->lbStyle : BS_NULL;
+    if (brush)
+        brush->lbStyle = BS_NULL;
+    draw(api, arc);
+    if (brush)
+        brush->lbStyle = style;
+}
+
 void drawEllipse(wmfAPI* api, wmfDrawArc_t* arc) {
     fill(api, arc, Shape::Ellipse);
-    static_cast<const Fills*>(api->user_data)->ellipse(api, arc);
+    outline(api, arc, static_cast<const Fills*>(api->user_data)->ellipse);
 }
 
 void drawChord(wmfAPI* api, wmfDrawArc_t* arc) {
     fill(api, arc, Shape::Chord);
-    static_cast<const Fills*>(api->user_data)->chord(api, arc);
+    outline(api, arc, static_cast<const Fills*>(api->user_data)->chord);
 }
 
 std::uint8_t blendOnWhite(int channel, int alpha) {

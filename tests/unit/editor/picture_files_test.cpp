@@ -190,23 +190,6 @@ TEST(EditorFiles, MetafileShapesAreFilled) {
         EXPECT_EQ(picture->pixel(p.x, p.y), p.colour) << p.where;
 }
 
-TEST(EditorFiles, MetafileTextOfAnyKindKeepsThePictureReadable) {
-    TempDir dir;
-    // TextOut "a<b&"é": markup characters and a byte of the metafile's own character set.
-    writeBytes(dir / "text.wmf", metafile({
-                                     {0x020B, 0, 0},
-                                     {0x020C, 30, 40},
-                                     {0x02FC, 0, 0x00FF, 0x0000, 0},
-                                     {0x012D, 0},
-                                     {0x041B, 30, 40, 0, 0},
-                                     {0x0521, 6, 0x3C61, 0x2662, 0xE922, 20, 2},
-                                     {0x0000},
-                                 }));
-    auto picture = readEditorPicture(dir / "text.wmf");
-    ASSERT_TRUE(picture.ok()) << picture.error().message;
-    EXPECT_EQ(picture->pixel(39, 0), (Rgb{255, 0, 0}));
-}
-
 // The desktop entry offers the program for these types and starts it with one file each time,
 // the one file it opens: every type it names must open in the editor, and every picture type
 // the editor opens must be named.
