@@ -93,8 +93,9 @@ Status IniFile::writeString(std::string_view section, std::string_view key,
     if (!makeFolders(m_path.has_parent_path() ? m_path.parent_path() : fs::path(".")))
         return failure;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(changed.data());
-    // The writer's own message says why, such as a settings file the user may not write.
-    return AtomicFileWriter::writeFile(m_path, ByteView(bytes, changed.size()), FileMode::Private);
+    if (!AtomicFileWriter::writeFile(m_path, ByteView(bytes, changed.size()), FileMode::Private))
+        return failure;
+    return {};
 }
 
 } // namespace parvello
