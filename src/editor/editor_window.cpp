@@ -12,6 +12,7 @@
 #include "editor/editor_peripherals.h"
 #include "editor/picture_clipboard.h"
 #include "editor/picture_view.h"
+#include "imaging/codecs/exif.h"
 #include "ui/icons.h"
 
 #include <QAction>
@@ -219,18 +220,24 @@ void EditorWindow::openStartupFile(const QString& path) {
 
 bool EditorWindow::loadPicture(const QString& path, bool makeNew) {
     if (makeNew || !QFileInfo::exists(path)) {
+        m_exif.clear();
         m_document.makeNewCanvas();
         pictureReplaced();
         return true;
     }
     const std::filesystem::path file = path.toStdString();
     m_working = true;
-    auto picture = runWhileRepainting(ProgressBar1, [file] { return readEditorPicture(file); });
+    Bytes exif;
+    auto picture = runWhileRepainting(ProgressBar1, [file, &exif] {
+        exif = readJpegExif(file);
+        return readEditorPicture(file);
+    });
     m_working = false;
     if (!picture) {
         m_services.dialogs.error(this, QString::fromStdString(picture.error().message));
         return false;
     }
+    m_exif = std::move(exif);
     m_document.load(std::move(*picture));
     ImageEnView1->setSelection(std::nullopt);
     pictureReplaced();
@@ -275,7 +282,7 @@ bool EditorWindow::save() {
     const Picture& picture = m_document.picture();
     m_working = true;
     const Status saved =
-        runWhileRepainting(ProgressBar1, [&] { return writeEditorPicture(file, picture); });
+        runWhileRepainting(ProgressBar1, [&] { return writeEditorPicture(file, picture, m_exif); });
     m_working = false;
     showFailure(saved);
     if (saved)
@@ -455,6 +462,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 
 std::optional<Picture> EditorWindow::editSlide(Picture picture) {
     pictureChanged = false;
+    m_exif.clear();
     m_document.load(std::move(picture));
     ImageEnView1->setSelection(std::nullopt);
     pastePointArmed = false;

@@ -6,6 +6,7 @@
 // PictureView; the window reads controls, calls them and shows the result.
 
 #include "editor/core/picture_document.h"
+#include "imaging/codec.h"
 #include "settings/ini_file.h"
 #include "ui/window_storage.h"
 
@@ -113,6 +114,8 @@ private:
 
     QString m_startupFile;
     QString m_saveName;
+    // The Exif content of the photo the picture was read from, for a JPEG saved from it.
+    Bytes m_exif;
     bool pastePointArmed = false;
     bool pictureChanged = false;
     // A file is being read or written on a worker thread.

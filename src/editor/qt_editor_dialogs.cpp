@@ -34,7 +34,8 @@ QStringList openPictureFilters() {
         "(TIF;TIFF)|*.tif;*.tiff|PaintBrush (PCX)|*.pcx|Portable Network Graphics (PNG)|*.png|"
         "Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp|Enhanced Windows Metafile (EMF)|"
         "*.emf|Windows Metafile (WMF)|*.wmf|Icon resource (ICO)|*.ico|Cursor Resource (CUR)|"
-        "*.cur|Video for Windows (AVI)|*.avi"));
+        "*.cur|Video for Windows (AVI)|*.avi|Targa and Portable Anymap (TGA;PNM;PPM;PGM;PBM)|"
+        "*.tga;*.targa;*.vda;*.icb;*.vst;*.pix;*.pnm;*.ppm;*.pgm;*.pbm"));
 }
 
 QStringList savePictureFilters() {

@@ -65,6 +65,16 @@ bool syncFolder(const fs::path& folder) {
     return synced;
 }
 
+// Whether the user may change the file itself. Renaming over it needs only the folder's
+// permission, so without this a write-protected file would be replaced all the same. The
+// superuser may write anything; a file without any write permission is protected from that
+// user too.
+bool mayWrite(const fs::path& file, const struct stat& info) {
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 Result<AtomicFileWriter> AtomicFileWriter::create(const fs::path& target, FileMode mode) {
@@ -77,6 +87,8 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const fs::path& target, FileMo
         // Renaming over a folder, a device or a pipe would not write into it but destroy it.
         if (!S_ISREG(info.st_mode))
             return Error{"Cannot create file " + target.string() + ": it is not a regular file"};
+        if (!mayWrite(*written, info))
+            return Error{"No permission to write " + target.string()};
         previous = {true, static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
     }
     std::string pattern =

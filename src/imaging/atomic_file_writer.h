@@ -4,6 +4,9 @@
 // folder of the file being replaced, which is renamed over it only when everything was written
 // and flushed. A failed or abandoned write leaves the old file as it was.
 //
+// A file the user may not write is refused, as writing it in place would be, though renaming
+// over it would succeed.
+//
 // Replacing a file changes its content and nothing else: it keeps its mode, and its owner and
 // group where the user may give them. A symbolic link stays a link; the file it points to is
 // the one replaced.

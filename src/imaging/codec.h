@@ -108,6 +108,9 @@ struct EncodeOptions {
     PnmKind pnm = PnmKind::ByPicture;
     // PNG: write an 8-bit palette picture when the picture has at most 256 colours.
     bool pngPalette = false;
+    // JPEG: the content of an Exif segment to write (see codecs/exif.h); it must outlive the
+    // encoding.
+    ByteView jpegExif = {};
 };
 
 struct Codec {

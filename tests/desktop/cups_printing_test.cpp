@@ -1,14 +1,22 @@
 // Printing through a real print service: a private cupsd whose queue turns jobs into PDF files
 // with cups-pdf, read back with poppler's tools.
 
+#include "editor/print/dialog_printing.h"
 #include "editor/print/printer_setup.h"
 #include "output/printer/contact_sheet_printer.h"
 #include "output/printer/picture_printer.h"
 #include "output/printing/contact_sheet_layout.h"
+#include "settings/ini_file.h"
 #include "support/pdf_check.h"
 #include "support/private_cups.h"
+#include "support/temp_dir.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -75,6 +83,29 @@ protected:
 };
 
 PrivateCups* CupsPrintingTest::cups = nullptr;
+
+// "Printer Setup" takes the setup and prints nothing: its dialog says so in its title and button.
+TEST_F(CupsPrintingTest, PrinterSetupIsTitledAndButtonedAsTheSetup) {
+    TempDir dir;
+    PrinterSetup setup(dir / PrinterSetupFileName);
+    IniFile settings(dir / "parvello.ini");
+    DialogPrinting printing(setup, settings);
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            if (button->isVisible())
+                buttons << button->text();
+        dialog->reject();
+    });
+    printing.setUpPrinter(nullptr);
+    EXPECT_EQ(title, "Printer Setup");
+    EXPECT_FALSE(buttons.contains("&Print")) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+}
 
 // The page number and the labels as ink where the grid puts them. (Ghostscript, which makes the
 // queue's PDF from PostScript, drops the fonts' mapping to characters, so pdftotext cannot read

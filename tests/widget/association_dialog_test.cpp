@@ -2,7 +2,9 @@
 #include "editor/association/association_dialog.h"
 #include "platform/freedesktop/desktop_entry.h"
 #include "platform/freedesktop/freedesktop_associations.h"
+#include "platform/freedesktop/picture_types.h"
 #include "platform/freedesktop/text_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace parvello::test {
 namespace {
@@ -108,7 +112,7 @@ TEST_F(AssociationDialogTest, OkAssociatesAndTheNextOpeningShowsTheTick) {
               }),
               QDialog::Accepted);
     EXPECT_TRUE(store.isAssociated("image/png"));
-    EXPECT_NE(userList().find("image/png=" + std::string(ProgramDesktopId)), std::string::npos);
+    EXPECT_NE(userList().find("image/png=" + copyDesktopId(program)), std::string::npos);
     run([](AssociationDialog& d) { d.CancelBtn->click(); });
     EXPECT_EQ(ticksWhenOpened, ".PNG");
     EXPECT_TRUE(errors.isEmpty());
@@ -180,6 +184,186 @@ TEST_F(AssociationDialogTest, AFailureIsReported) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains("mimeapps.list")) << errors.first().toStdString();
 }
+
+// The desktop as xdg-mime reads it, before and after each OK of the dialog, for all fourteen
+// extensions: a ticked type opens in this copy, every other type in whatever opened it before.
+// The copy is the installed package's program, or another one (a build folder) with or without
+// the package installed; "installed" means an entry in the system's applications folder.
+struct Situation {
+    const char* name;
+    bool packageInstalled;
+    bool runFromPackage;
+    bool userHasOwnEntries; // the user's applications folder already keeps a cache
+};
+
+struct Step {
+    std::vector<std::string> tick;
+    std::vector<std::string> untick;
+};
+
+struct TableCase {
+    Situation situation;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) {
+    *out << c.situation.name;
+}
+
+class AssociationTable : public testing::TestWithParam<TableCase> {
+protected:
+    void SetUp() override {
+        const Situation& setup = GetParam().situation;
+        writeFile(dir / "share/applications/viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=image/"
+                  "png;image/jpeg;image/gif;image/tiff;image/bmp;image/x-tga;\n");
+        writeFile(dir / "share/applications/painter.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Painter\nExec=true %f\nMimeType=image/"
+                  "png;image/vnd.zbrush.pcx;image/wmf;image/vnd.microsoft.icon;\n");
+        writeFile(dir / "etc/mimeapps.list",
+                  "[Default Applications]\nimage/png=painter.desktop;\n");
+        writeProgram(dir / "usr/bin/parvello");
+        writeProgram(dir / "build/parvello");
+        if (setup.packageInstalled)
+            writeFile(dir / "share/applications" / ProgramDesktopId,
+                      "[Desktop Entry]\nType=Application\nName=Parvello\nExec=parvello %f\n"
+                      "MimeType=image/bmp;image/jpeg;image/png;image/gif;image/tiff;image/"
+                      "vnd.zbrush.pcx;image/x-tga;image/wmf;image/vnd.microsoft.icon;image/"
+                      "x-win-bitmap;\n");
+        // The system's cache, as the package tools leave it.
+        runProgram({"update-desktop-database", "--quiet", (dir / "share/applications").string()});
+        if (setup.userHasOwnEntries) {
+            writeFile(folders.userApplications() / "mine.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Mine\nExec=true %f\n"
+                      "MimeType=image/gif;image/x-win-bitmap;\n");
+            runProgram({"update-desktop-database", "--quiet", folders.userApplications().string()});
+        }
+        program = setup.runFromPackage ? dir / "usr/bin/parvello" : dir / "build/parvello";
+        ours = setup.runFromPackage ? std::string(ProgramDesktopId) : copyDesktopId(program);
+        for (const PictureType& type : associablePictureTypes())
+            before[std::string(type.mimeType)] = xdgMimeDefault(type.mimeType);
+    }
+
+    static void writeFile(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static void writeProgram(const fs::path& path) {
+        writeFile(path, "#!/bin/sh\n");
+        fs::permissions(path, fs::perms(0755));
+    }
+
+    std::string xdgMimeDefault(std::string_view mimeType) const {
+        const ProgramRun run = runProgram({
+            "env",
+            "-i",
+            "PATH=" + (dir / "usr/bin").string() + ":/usr/bin:/bin",
+            "HOME=" + (dir / "home").string(),
+            "XDG_CONFIG_HOME=" + folders.configHome.string(),
+            "XDG_CONFIG_DIRS=" + folders.configDirs.front().string(),
+            "XDG_DATA_HOME=" + folders.dataHome.string(),
+            "XDG_DATA_DIRS=" + folders.dataDirs.front().string(),
+            "xdg-mime",
+            "query",
+            "default",
+            std::string(mimeType),
+        });
+        std::string answer = run.out;
+        while (!answer.empty() && answer.back() == '\n')
+            answer.pop_back();
+        return answer;
+    }
+
+    // One opening of the dialog: the ticks as it opened, then the step's changes and OK.
+    std::set<std::string> okAfter(const Step& step) {
+        FreedesktopAssociations store(folders, program);
+        AssociationDialog dialog(store);
+        std::set<std::string> shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int i = 0; i < dialog.alist->count(); ++i)
+                if (dialog.alist->item(i)->checkState() == Qt::Checked)
+                    shown.insert(
+                        dialog.alist->item(i)->data(Qt::UserRole).toString().toStdString());
+            for (const auto* list : {&step.tick, &step.untick})
+                for (const std::string& extension : *list) {
+                    const auto items = dialog.alist->findItems(QString::fromStdString(extension),
+                                                               Qt::MatchExactly);
+                    ASSERT_EQ(items.size(), 1) << extension;
+                    items.first()->setCheckState(list == &step.tick ? Qt::Checked : Qt::Unchecked);
+                }
+            dialog.OKBtn->click();
+        });
+        dialog.exec();
+        return shown;
+    }
+
+    TempDir dir;
+    XdgFolders folders = [this] {
+        XdgFolders f;
+        f.configHome = dir / "config";
+        f.configDirs = {dir / "etc"};
+        f.dataHome = dir / "data";
+        f.dataDirs = {dir / "share"};
+        f.searchPath = {dir / "usr/bin", "/usr/bin", "/bin"};
+        return f;
+    }();
+    fs::path program;
+    std::string ours;
+    std::map<std::string, std::string> before;
+};
+
+TEST_P(AssociationTable, OnlyTickedTypesChangeHandsAndUntickingGivesThemBack) {
+    std::set<std::string> ticked;
+    for (std::size_t s = 0; s < GetParam().steps.size(); ++s) {
+        const Step& step = GetParam().steps[s];
+        EXPECT_EQ(okAfter(step), ticked) << "ticks shown before step " << s + 1;
+        for (const auto& extension : step.tick)
+            ticked.insert(std::string(*mimeTypeOfExtension(extension)));
+        for (const auto& extension : step.untick)
+            ticked.erase(std::string(*mimeTypeOfExtension(extension)));
+        for (const PictureType& type : associablePictureTypes()) {
+            const std::string mimeType(type.mimeType);
+            EXPECT_EQ(xdgMimeDefault(mimeType), ticked.contains(mimeType) ? ours : before[mimeType])
+                << type.extension << " after step " << s + 1;
+        }
+        if (GetParam().situation.packageInstalled) {
+            EXPECT_EQ(findDesktopEntry(folders, ProgramDesktopId),
+                      dir / "share/applications" / ProgramDesktopId)
+                << "the installed menu entry is hidden after step " << s + 1;
+        }
+    }
+    // Nothing ticked is nothing left behind.
+    ASSERT_TRUE(ticked.empty());
+    EXPECT_FALSE(fs::exists(folders.userApplications() / copyDesktopId(program)));
+    EXPECT_FALSE(fs::exists(folders.userApplications() / ProgramDesktopId));
+    EXPECT_EQ(fs::exists(folders.userApplications() / "mimeinfo.cache"),
+              GetParam().situation.userHasOwnEntries);
+}
+
+const std::vector<Step> TickOneUntickIt = {{{".GIF"}, {}}, {{}, {".GIF"}}};
+const std::vector<Step> TickSeveralUntickOneByOne = {
+    {{".PNG", ".JPG"}, {}}, {{".TGA"}, {".PNG"}}, {{}, {".JPEG", ".TGA"}}};
+const std::vector<Step> TickManyAddOneUntickAll = {{{".BMP", ".TIF", ".EMF", ".CUR"}, {}},
+                                                   {{".ICO"}, {}},
+                                                   {{}, {".DIB", ".TIFF", ".EMF", ".CUR", ".ICO"}}};
+
+constexpr Situation NotInstalled{"NotInstalled", false, false, false};
+constexpr Situation NotInstalledWithOwnEntries{"NotInstalledWithOwnEntries", false, false, true};
+constexpr Situation AnotherCopyBesideThePackage{"AnotherCopyBesideThePackage", true, false, false};
+constexpr Situation Installed{"Installed", true, true, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, AssociationTable,
+    testing::Values(TableCase{NotInstalled, TickOneUntickIt},
+                    TableCase{NotInstalled, TickSeveralUntickOneByOne},
+                    TableCase{NotInstalledWithOwnEntries, TickManyAddOneUntickAll},
+                    TableCase{AnotherCopyBesideThePackage, TickOneUntickIt},
+                    TableCase{AnotherCopyBesideThePackage, TickManyAddOneUntickAll},
+                    TableCase{Installed, TickSeveralUntickOneByOne},
+                    TableCase{Installed, TickManyAddOneUntickAll}),
+    [](const testing::TestParamInfo<TableCase>& info) {
+        return std::string(info.param.situation.name) + std::to_string(info.index);
+    });
 
 } // namespace
 } // namespace parvello::test

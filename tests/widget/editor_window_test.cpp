@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -518,11 +519,21 @@ TEST_F(EditorWindowTest, PrintingAndAssociationGoToTheirService) {
 
 TEST(EditorFileDialogs, FilterListsAsTheDialogsShowThem) {
     const QStringList open = openPictureFilters();
-    ASSERT_EQ(open.size(), 13);
+    ASSERT_EQ(open.size(), 14);
     EXPECT_EQ(open[0], "All graphics (*.jpg *.jpeg *.gif *.tif *.tiff *.pcx *.png *.bmp *.wmf "
                        "*.emf *.ico *.cur *.avi)");
     EXPECT_EQ(open[1], "JPEG Bitmap (JPG;JPEG) (*.jpg *.jpeg)");
     EXPECT_EQ(open[12], "Video for Windows (AVI) (*.avi)");
+    // Pictures the editor opens beyond the usual list have a filter of their own after it.
+    EXPECT_EQ(open[13], "Targa and Portable Anymap (TGA;PNM;PPM;PGM;PBM) (*.tga *.targa *.vda "
+                        "*.icb *.vst *.pix *.pnm *.ppm *.pgm *.pbm)");
+    for (const char* name : {"a.tga", "a.TARGA", "a.vda", "a.icb", "a.vst", "a.pix", "a.pnm",
+                             "a.ppm", "a.pgm", "a.pbm"}) {
+        const bool offered = std::ranges::any_of(open, [name](const QString& filter) {
+            return QDir::match(filter.section(QLatin1Char('('), -1).chopped(1), name);
+        });
+        EXPECT_TRUE(offered) << name;
+    }
     const QStringList save = savePictureFilters();
     ASSERT_EQ(save.size(), 7);
     const QStringList extensions = {".jpg", ".gif", ".tif", ".pcx", ".png", ".bmp", ".bmp"};

@@ -1,10 +1,16 @@
 // Without a print service, printing says so instead of failing without a word.
 
+#include "editor/print/dialog_printing.h"
+#include "editor/print/printer_setup.h"
 #include "output/printer/contact_sheet_printer.h"
 #include "output/printer/picture_printer.h"
+#include "settings/ini_file.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace parvello {
@@ -26,6 +32,25 @@ TEST(NoPrinter, PictureAndSheetsAreRefusedWithAMessage) {
                            {[](int) -> Result<Picture> { return grey(); }, {}});
     ASSERT_FALSE(sheets.ok());
     EXPECT_EQ(sheets.error().message, "No printer is installed.");
+}
+
+TEST(NoPrinter, PrinterSetupSaysThatThereIsNone) {
+    test::TempDir dir;
+    PrinterSetup setup(dir / PrinterSetupFileName);
+    IniFile settings(dir / "parvello.ini");
+    DialogPrinting printing(setup, settings);
+    QString title;
+    QString said;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            said = box->text();
+            box->accept();
+        }
+    });
+    printing.setUpPrinter(nullptr);
+    EXPECT_EQ(title, "Printer Setup");
+    EXPECT_TRUE(said.startsWith("No printer is installed.")) << said.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editor/core/picture_files.h"
 
 #include "imaging/atomic_file_writer.h"
+#include "imaging/codecs/exif.h"
 #include "imaging/codecs/wmf.h"
 
 #include <algorithm>
@@ -123,7 +124,8 @@ const OutputKind& editorOutputKind() {
     return kind;
 }
 
-Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture) {
+Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture,
+                          ByteView exif) {
     const ImageFormat format = saveFormatFor(path);
     if (format == ImageFormat::Unknown)
         return Error{"Cannot save " + named(path) +
@@ -134,6 +136,8 @@ Status writeEditorPicture(const std::filesystem::path& path, const Picture& pict
     EncodeOptions options;
     options.jpegQuality = 80;
     options.pnm = pnmKindFromExtension(path);
+    const Bytes upright = exifForUprightPicture(exif, picture.width(), picture.height());
+    options.jpegExif = upright;
     auto bytes = encodePicture(picture, format, options);
     if (!bytes)
         return Error{"Cannot save " + named(path) + ": " + bytes.error().message};

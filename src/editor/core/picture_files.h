@@ -40,6 +40,9 @@ const OutputKind& editorOutputKind();
 
 // Writes the picture by its extension through a temporary file, so a failed save keeps the old
 // file; an extension without a writer, or a link to another kind of file, fails with a message.
-Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture);
+// `exif`, the Exif content of the photo the picture was read from, goes into a JPEG, saying
+// upright since the picture was turned upright when it was read.
+Status writeEditorPicture(const std::filesystem::path& path, const Picture& picture,
+                          ByteView exif = {});
 
 } // namespace parvello

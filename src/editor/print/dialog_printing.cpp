@@ -24,7 +24,7 @@ void DialogPrinting::printPicture(QWidget*, const Picture& picture) {
 }
 
 void DialogPrinting::setUpPrinter(QWidget* parent) {
-    m_setup.execute(parent);
+    m_setup.setUp(parent);
 }
 
 } // namespace parvello

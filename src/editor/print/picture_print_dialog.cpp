@@ -170,7 +170,7 @@ void PicturePrintDialog::buildWindow() {
     connect(positions, &QButtonGroup::idClicked, this, &PicturePrintDialog::printpreview);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &PicturePrintDialog::sizeModeChanged);
     connect(Button3, &QAbstractButton::clicked, this, [this] {
-        m_setup.execute(this);
+        m_setup.setUp(this);
         printpreview();
     });
 }

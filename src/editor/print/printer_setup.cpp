@@ -2,9 +2,13 @@
 
 #include "settings/ini_file.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <optional>
 
 namespace parvello {
@@ -67,6 +71,28 @@ bool PrinterSetup::execute(QWidget* parent) {
         return false;
     QPrintDialog dialog(&m_printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool PrinterSetup::setUp(QWidget* parent) {
+    const QString title = QCoreApplication::translate("PrinterSetup", "Printer Setup");
+    if (!hasPrinters()) {
+        QMessageBox::information(
+            parent, title,
+            QCoreApplication::translate("PrinterSetup",
+                                        "No printer is installed. Add a printer in the system's "
+                                        "printer settings, then set it up here."));
+        return false;
+    }
+    QPrintDialog dialog(&m_printer, parent);
+    dialog.setWindowTitle(title);
+    // Nothing is printed from here, so only the choices that stay with the printer are shown.
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* take = buttons->button(QDialogButtonBox::Ok)) {
+            take->setText(QCoreApplication::translate("PrinterSetup", "OK"));
+            take->setAccessibleName(take->text());
+        }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -33,9 +33,13 @@ public:
     // Puts the stored setup back when the file exists and names an installed printer; values
     // the file does not give, or gives wrongly, stay as they are.
     void restore();
-    // The system's printer dialog, when a printer is installed; false when cancelled or when
-    // there is none.
+    // The system's printer dialog for a print job, when a printer is installed; false when
+    // cancelled or when there is none.
     bool execute(QWidget* parent);
+    // The system's printer dialog as the setup it is here: "Printer Setup", whose "OK" keeps the
+    // choice for the rest of the run. Without a printer it says so instead. False when cancelled
+    // or when there is no printer.
+    bool setUp(QWidget* parent);
 
 private:
     std::filesystem::path m_setupFile;

@@ -4,6 +4,7 @@
 // Encoder owned by the caller of run().
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/exif.h"
 #include "imaging/codecs/picture_limits.h"
 #include "imaging/codecs/resolution.h"
 
@@ -184,6 +185,7 @@ struct Decoder {
         jpeg_create_decompress(&info);
         created = true;
         jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_read_header(&info, TRUE);
         if (!acceptSize(options))
             return false;
@@ -199,6 +201,12 @@ struct Decoder {
         info.scale_denom = static_cast<unsigned>(scaleDenominator(maxScaleDown));
         progress.progress_monitor = onProgress;
         info.progress = &progress;
+        // Rows handed out as stored would lie on their side for a photo held upright; such a
+        // picture is read whole and turned.
+        if (placed && orientation() != Orientation::TopLeft) {
+            declined = true;
+            return true;
+        }
         jpeg_start_decompress(&info);
         if (placed)
             return handRows();
@@ -252,6 +260,16 @@ struct Decoder {
         }
         return true;
     }
+
+    // How the camera was held, from the first Exif segment.
+    Orientation orientation() const {
+        for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+            const ByteView content(marker->data, marker->data_length);
+            if (marker->marker == JPEG_APP0 + 1 && isExifSegment(content))
+                return exifOrientation(content);
+        }
+        return Orientation::TopLeft;
+    }
 };
 
 Result<Picture> decodeJpeg(ByteView data, const DecodeOptions& options) {
@@ -259,7 +277,7 @@ Result<Picture> decodeJpeg(ByteView data, const DecodeOptions& options) {
     initErrors(decoder.errors);
     if (!decoder.run(data, options))
         return decoder.refusal ? *decoder.refusal : errorFor(decoder.errors);
-    return std::move(decoder.picture);
+    return applyOrientation(std::move(decoder.picture), decoder.orientation());
 }
 
 } // namespace
@@ -306,7 +324,7 @@ struct Encoder {
             std::memset(monoRow.data() + x * 3, picture.bit(x, y) ? 255 : 0, 3);
     }
 
-    bool run(const Picture& picture, int quality) {
+    bool run(const Picture& picture, int quality, ByteView exif) {
         if (setjmp(errors.jump))
             return false;
         info.err = &errors.base;
@@ -324,6 +342,9 @@ struct Encoder {
         info.X_density = static_cast<UINT16>(std::clamp(picture.dpiX(), 1, 65535));
         info.Y_density = static_cast<UINT16>(std::clamp(picture.dpiY(), 1, 65535));
         jpeg_start_compress(&info, TRUE);
+        if (!exif.empty())
+            jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(),
+                              static_cast<unsigned>(exif.size()));
         while (info.next_scanline < info.image_height) {
             const int y = static_cast<int>(info.next_scanline);
             JSAMPROW row;
@@ -348,7 +369,9 @@ Result<Bytes> encodeJpeg(const Picture& picture, const EncodeOptions& options) {
     initErrors(encoder.errors);
     if (picture.isMono())
         encoder.monoRow.resize(static_cast<std::size_t>(picture.width()) * 3);
-    if (!encoder.run(picture, std::clamp(options.jpegQuality, 1, 100)))
+    // A segment holds at most 65533 bytes; a larger block cannot be Exif.
+    const ByteView exif = options.jpegExif.size() <= 65533 ? options.jpegExif : ByteView();
+    if (!encoder.run(picture, std::clamp(options.jpegQuality, 1, 100), exif))
         return Error{std::string("the JPEG file cannot be written: ") + encoder.errors.message};
     return Bytes(encoder.buffer, encoder.buffer + encoder.size);
 }

@@ -1,5 +1,7 @@
 #include "imaging/codecs/jpeg_frame_size.h"
 
+#include "imaging/codecs/exif.h"
+
 namespace parvello {
 
 std::optional<FrameSize> jpegFrameSize(ByteView data) {
@@ -33,6 +35,9 @@ std::optional<FrameSize> jpegFrameSize(ByteView data) {
             const int width = data[at + 7] << 8 | data[at + 8];
             if (width == 0 || height == 0)
                 return std::nullopt;
+            // The decoder turns the picture upright.
+            if (swapsSides(exifOrientation(jpegExif(data))))
+                return FrameSize{height, width};
             return FrameSize{width, height};
         }
         at += 2 + length;

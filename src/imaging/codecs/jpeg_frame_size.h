@@ -1,7 +1,8 @@
 #pragma once
 
 // The picture size a JPEG file declares in its frame header, found without decoding, so that a
-// caller can ask the decoder to scale down while it decodes.
+// caller can ask the decoder to scale down while it decodes: the size of the decoded picture,
+// turned upright as its Exif orientation says.
 
 #include "imaging/codec.h"
 

@@ -4,6 +4,7 @@
 // messages go to handlers of each open file, never to stderr.
 
 #include "imaging/codecs/codecs.h"
+#include "imaging/codecs/orientation.h"
 #include "imaging/codecs/picture_limits.h"
 #include "imaging/codecs/resolution.h"
 
@@ -281,10 +282,13 @@ Result<Picture> decode(ByteView data, FilePieces* pieces, const DecodeOptions& o
     }
 
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    // libtiff passes over some fields that it cannot read, so any read past the end of the
-    // data counts, even when libtiff goes on.
-    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT,
-                                   1) ||
+    // Asked for the file's own orientation, libtiff gives the rows as stored; it could only
+    // mirror them, not turn them, so turning them upright is left to applyOrientation. libtiff
+    // passes over some fields that it cannot read, so any read past the end of the data
+    // counts, even when libtiff goes on.
+    const Orientation upright = orientationFromTag(orientation);
+    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(),
+                                   static_cast<int>(upright), 1) ||
         file.ranDry)
         return readFailure(file);
 
@@ -294,7 +298,7 @@ Result<Picture> decode(ByteView data, FilePieces* pieces, const DecodeOptions& o
         rasterRow(raster.data() + static_cast<std::size_t>(y) * width, picture.row(y),
                   picture.width(), mono);
     readResolution(tiff.get(), picture);
-    return picture;
+    return applyOrientation(std::move(picture), upright);
 }
 
 Result<Picture> decodeTiff(ByteView data, const DecodeOptions& options) {

@@ -1,11 +1,20 @@
+// libwmf plays the metafile into its gd drawing device. That device leaves ellipses and chords
+// unfilled (it fills rectangles, polygons and pies), so their solid fills are drawn here, into
+// its pixels, before it draws their outlines.
+
 #include "imaging/codecs/wmf.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 extern "C" {
 #include <libwmf/api.h>
+#include <libwmf/defs.h>
 #include <libwmf/gd.h>
+#include <libwmf/ipa.h>
 }
 
 namespace parvello {
@@ -26,6 +35,109 @@ struct Session {
         }
     }
 };
+
+using DrawArc = void (*)(wmfAPI*, wmfDrawArc_t*);
+
+// What the fills need during playing, kept in the session's user data.
+struct Fills {
+    wmf_gd_t* device = nullptr;
+    DrawArc ellipse = nullptr;
+    DrawArc chord = nullptr;
+};
+
+enum class Shape { Ellipse, Chord };
+
+// Fills the ellipse of the arc's box, or its chord: the part cut off by the line from the arc's
+// start to its end on the side of the arc. In libwmf's device space (y down) an arc runs from
+// its start to its end with the angle growing. Only solid brushes are filled.
+void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
+    const Fills& fills = *static_cast<const Fills*>(api->user_data);
+    const wmf_gd_t& device = *fills.device;
+    const wmfBrush* brush = arc->dc->brush;
+    // While playing, the picture is known to the device's own data alone, whose first member
+    // it is; libwmf hands it out only once the playing is over.
+    void* image = device.gd_data ? *static_cast<void* const*>(device.gd_data) : nullptr;
+    if (!brush || brush->lbStyle != BS_SOLID || !image)
+        return;
+    int* pixels = wmf_gd_image_pixels(image);
+    const double boundsWidth = device.bbox.BR.x - device.bbox.TL.x;
+    const double boundsHeight = device.bbox.BR.y - device.bbox.TL.y;
+    if (!pixels || boundsWidth <= 0 || boundsHeight <= 0)
+        return;
+    const int width = static_cast<int>(device.width);
+    const int height = static_cast<int>(device.height);
+    // In pixels, as libwmf's device places the outline: the box's corners rounded down.
+    const double scaleX = width / boundsWidth;
+    const double scaleY = height / boundsHeight;
+    const double left = std::floor((arc->TL.x - device.bbox.TL.x) * scaleX);
+    const double right = std::floor((arc->BR.x - device.bbox.TL.x) * scaleX);
+    const double top = std::floor((arc->TL.y - device.bbox.TL.y) * scaleY);
+    const double bottom = std::floor((arc->BR.y - device.bbox.TL.y) * scaleY);
+    const double cx = (left + right) / 2;
+    const double cy = (top + bottom) / 2;
+    const double rx = std::abs(right - left) / 2;
+    const double ry = std::abs(bottom - top) / 2;
+    if (rx <= 0 || ry <= 0)
+        return;
+
+    // The chord's line joins the points where the radials of the start and the end meet the
+    // ellipse; a point of the arc between them tells the chord's side of it.
+    const auto onEllipse = [rx, ry](double angle) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        const double r = 1 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
+        return std::pair(r * c, r * s);
+    };
+    const double start = std::atan2(arc->start.y * scaleY, arc->start.x * scaleX);
+    double sweep = std::atan2(arc->end.y * scaleY, arc->end.x * scaleX) - start;
+    while (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    const auto [sx, sy] = onEllipse(start);
+    const auto [ex, ey] = onEllipse(start + sweep);
+    const auto side = [&](double x, double y) {
+        return (ex - sx) * (y - sy) - (ey - sy) * (x - sx);
+    };
+    const auto [mx, my] = onEllipse(start + sweep / 2);
+    const bool arcSide = side(mx, my) > 0;
+
+    const wmfRGB& colour = brush->lbColor;
+    const int value = colour.r << 16 | colour.g << 8 | colour.b;
+    for (int y = std::max(0, static_cast<int>(std::min(top, bottom)));
+         y <= std::min(height - 1, static_cast<int>(std::max(top, bottom))); ++y) {
+        const double dy = y - cy;
+        for (int x = std::max(0, static_cast<int>(std::min(left, right)));
+             x <= std::min(width - 1, static_cast<int>(std::max(left, right))); ++x) {
+            const double dx = x - cx;
+            if ((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) > 1)
+                continue;
+            if (shape == Shape::Chord && (side(dx, dy) > 0) != arcSide)
+                continue;
+            pixels[static_cast<std::size_t>(y) * device.width + static_cast<std::size_t>(x)] =
+                value;
+        }
+    }
+}
+
+// libwmf's own fill of these shapes paints them over in white; with the brush hidden from it,
+// it draws their outlines alone.
+void outline(wmfAPI* api, wmfDrawArc_t* arc, DrawArc draw) {
+    wmfBrush* brush = arc->dc->brush;
+    const U16 style = brush ? brush->lbStyle : BS_NULL;
+    if (brush)
+        brush->lbStyle = BS_NULL;
+    draw(api, arc);
+    if (brush)
+        brush->lbStyle = style;
+}
+
+void drawEllipse(wmfAPI* api, wmfDrawArc_t* arc) {
+    fill(api, arc, Shape::Ellipse);
+    outline(api, arc, static_cast<const Fills*>(api->user_data)->ellipse);
+}
+
+void drawChord(wmfAPI* api, wmfDrawArc_t* arc) {
+    fill(api, arc, Shape::Chord);
+    outline(api, arc, static_cast<const Fills*>(api->user_data)->chord);
+}
 
 std::uint8_t blendOnWhite(int channel, int alpha) {
     // gd's alpha runs from 0 (opaque) to 127 (transparent).
@@ -48,6 +160,14 @@ Result<Picture> renderWindowsMetafile(ByteView data) {
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&session.api, flags, &options) != wmf_E_None)
         return Error{"the metafile reader could not start"};
+    Fills fills;
+    fills.device = WMF_GD_GetData(session.api);
+    auto* functions = static_cast<wmfFunctionReference*>(session.api->function_reference);
+    fills.ellipse = functions->draw_ellipse;
+    fills.chord = functions->draw_chord;
+    functions->draw_ellipse = drawEllipse;
+    functions->draw_chord = drawChord;
+    session.api->user_data = &fills;
     if (wmf_mem_open(session.api, buffer.data(), static_cast<long>(buffer.size())) != wmf_E_None)
         return Error{"this is not a Windows Metafile"};
     session.opened = true;

@@ -4,6 +4,8 @@
 #include "platform/freedesktop/text_file.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <unistd.h>
 
@@ -76,6 +78,13 @@ std::string quotedExecArgument(const std::string& argument) {
     }
     quoted += '"';
     return escapedString(quoted);
+}
+
+std::string mimeTypeList(const std::vector<std::string>& mimeTypes) {
+    std::string list;
+    for (const std::string& type : mimeTypes)
+        list += type + ';';
+    return list;
 }
 
 } // namespace
@@ -157,7 +166,20 @@ std::optional<std::filesystem::path> resolveProgram(const std::string& program,
     return std::nullopt;
 }
 
-Result<std::string> programDesktopEntry(const std::filesystem::path& program) {
+std::string copyDesktopId(const std::filesystem::path& program) {
+    // FNV-1a: the same path gives the same id in every run and on every machine.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : program.native()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return "io.github.parvello.Parvello.Copy" + std::string(digits) + ".desktop";
+}
+
+Result<std::string> programDesktopEntry(const std::filesystem::path& program,
+                                        const std::vector<std::string>& mimeTypes) {
     const std::string& path = program.native();
     if (!program.is_absolute())
         return Error{"The program's path " + path + " is not absolute"};
@@ -172,7 +194,11 @@ Result<std::string> programDesktopEntry(const std::filesystem::path& program) {
             line = "Exec=" + quotedExecArgument(path) + line.substr(13);
         else if (line.starts_with("TryExec=parvello"))
             line = "TryExec=" + escapedString(path) + line.substr(16);
+        else if (line.starts_with("MimeType="))
+            line = "MimeType=" + mimeTypeList(mimeTypes);
         entry += line + '\n';
+        if (line == "[Desktop Entry]")
+            entry += "NoDisplay=true\n";
     }
     return entry;
 }

@@ -10,11 +10,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parvello {
 
 // The id under which the program's entry is installed and named in mimeapps.list.
 inline constexpr std::string_view ProgramDesktopId = "io.github.parvello.Parvello.desktop";
+
+// The id of the entry that a copy of the program which no installed entry starts writes for
+// itself: one per program file, so that it never hides the installed entry, nor another copy's.
+std::string copyDesktopId(const std::filesystem::path& program);
 
 // The file of a desktop entry id in the applications folders, the user's first ("a-b.desktop"
 // may also live at "a/b.desktop"); nothing when no folder has it.
@@ -34,8 +39,11 @@ std::optional<std::string> execProgram(std::string_view exec);
 std::optional<std::filesystem::path> resolveProgram(const std::string& program,
                                                     const XdgFolders& folders);
 
-// The program's own entry, starting `program` (an absolute path) with the files it is given.
-// Fails for a path that a desktop entry cannot hold (control characters).
-Result<std::string> programDesktopEntry(const std::filesystem::path& program);
+// The entry of a copy that is not installed: the installed entry, starting `program` (an
+// absolute path) with the files it is given, claiming only `mimeTypes` and kept out of the menus,
+// where the installed entry (or none) belongs. Fails for a path that a desktop entry cannot hold
+// (control characters).
+Result<std::string> programDesktopEntry(const std::filesystem::path& program,
+                                        const std::vector<std::string>& mimeTypes);
 
 } // namespace parvello

@@ -2,6 +2,7 @@
 
 #include "platform/freedesktop/desktop_entry.h"
 #include "platform/freedesktop/mimeapps_list.h"
+#include "platform/freedesktop/picture_types.h"
 #include "platform/freedesktop/text_file.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::filesystem::path sameFile(const std::filesystem::path& path) {
 
 void updateDesktopDatabase(const std::filesystem::path& folder) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_regular_file(folder / "mimeinfo.cache", error))
         return;
     std::string program = "update-desktop-database";
     std::string quiet = "--quiet";
@@ -41,7 +42,8 @@ void updateDesktopDatabase(const std::filesystem::path& folder) {
 
 FreedesktopAssociations::FreedesktopAssociations(XdgFolders folders, std::filesystem::path program,
                                                  ApplicationsRefresh refresh)
-    : m_folders(std::move(folders)), m_program(sameFile(program)), m_refresh(std::move(refresh)) {}
+    : m_folders(std::move(folders)), m_program(sameFile(program)),
+      m_copyId(copyDesktopId(m_program)), m_refresh(std::move(refresh)) {}
 
 std::string FreedesktopAssociations::defaultEntry(std::string_view mimeType) const {
     for (const auto& listPath : m_folders.mimeAppsLists()) {
@@ -73,21 +75,31 @@ bool FreedesktopAssociations::entryStartsThisProgram(const std::filesystem::path
     return resolved && sameFile(*resolved) == m_program;
 }
 
-bool FreedesktopAssociations::isAssociated(std::string_view mimeType) const {
-    if (defaultEntry(mimeType) != ProgramDesktopId)
-        return false;
+bool FreedesktopAssociations::isInstalled() const {
     const auto entry = findDesktopEntry(m_folders, ProgramDesktopId);
     return entry && entryStartsThisProgram(*entry);
 }
 
-Status FreedesktopAssociations::ensureOwnEntry() const {
-    if (const auto entry = findDesktopEntry(m_folders, ProgramDesktopId);
-        entry && entryStartsThisProgram(*entry))
+bool FreedesktopAssociations::isAssociated(std::string_view mimeType) const {
+    const std::string id = defaultEntry(mimeType);
+    if (id != ProgramDesktopId && id != m_copyId)
+        return false;
+    const auto entry = findDesktopEntry(m_folders, id);
+    return entry && entryStartsThisProgram(*entry);
+}
+
+Status FreedesktopAssociations::updateCopyEntry(const std::vector<std::string>& mimeTypes) const {
+    const auto path = m_folders.userApplications() / m_copyId;
+    if (mimeTypes.empty()) {
+        std::error_code error;
+        if (!std::filesystem::remove(path, error) && error)
+            return Error{"Cannot remove " + path.string() + ": " + error.message()};
         return {};
-    auto text = programDesktopEntry(m_program);
+    }
+    auto text = programDesktopEntry(m_program, mimeTypes);
     if (!text)
         return text.error();
-    return writeTextFile(m_folders.userApplications() / ProgramDesktopId, *text);
+    return writeTextFile(path, *text);
 }
 
 Status FreedesktopAssociations::apply(const std::vector<AssociationRequest>& requests) {
@@ -96,11 +108,8 @@ Status FreedesktopAssociations::apply(const std::vector<AssociationRequest>& req
     // Relative folders would be read against whatever the current folder happens to be.
     if (!m_folders.configHome.is_absolute() || !m_folders.dataHome.is_absolute())
         return Error{"The user's configuration and data folders are not known"};
-    const bool associating = std::ranges::any_of(
-        requests, [](const auto& r) { return r.change == AssociationChange::Associate; });
-    if (associating)
-        if (auto own = ensureOwnEntry(); !own)
-            return own;
+    const bool installed = isInstalled();
+    const std::string ours = installed ? std::string(ProgramDesktopId) : m_copyId;
 
     // A list kept elsewhere through a link (a dotfiles folder) is changed where it lives.
     const auto listPath = sameFile(m_folders.userMimeAppsList());
@@ -114,13 +123,17 @@ Status FreedesktopAssociations::apply(const std::vector<AssociationRequest>& req
     }
     auto list = MimeAppsList::parse(text);
 
-    const std::string ours(ProgramDesktopId);
+    const auto eraseOurs = [&](std::vector<std::string>& ids) {
+        std::erase(ids, m_copyId);
+        if (installed)
+            std::erase(ids, std::string(ProgramDesktopId));
+    };
     for (const AssociationRequest& request : requests) {
         const bool associate = request.change == AssociationChange::Associate;
         auto defaults = list.entries(DefaultApplicationsGroup, request.mimeType);
         auto added = list.entries(AddedAssociationsGroup, request.mimeType);
-        std::erase(defaults, ours);
-        std::erase(added, ours);
+        eraseOurs(defaults);
+        eraseOurs(added);
         if (associate) {
             // The default is this program alone: the earlier choice is replaced, not kept.
             defaults = {ours};
@@ -132,8 +145,26 @@ Status FreedesktopAssociations::apply(const std::vector<AssociationRequest>& req
         list.setEntries(DefaultApplicationsGroup, request.mimeType, defaults);
         list.setEntries(AddedAssociationsGroup, request.mimeType, added);
     }
+
+    // The copy's entry claims exactly the types whose default it now is.
+    std::vector<std::string> claimed;
+    if (!installed)
+        for (const PictureType& type : associablePictureTypes()) {
+            const auto defaults = list.entries(DefaultApplicationsGroup, type.mimeType);
+            if (std::ranges::find(claimed, type.mimeType) == claimed.end() &&
+                std::ranges::find(defaults, m_copyId) != defaults.end())
+                claimed.emplace_back(type.mimeType);
+        }
+    // Written before the list that names it, and removed after the list no longer does, so
+    // that the list never names a missing entry.
+    if (!claimed.empty())
+        if (Status entry = updateCopyEntry(claimed); !entry)
+            return entry;
     if (auto written = writeTextFile(listPath, list.text()); !written)
         return written;
+    if (claimed.empty())
+        if (Status entry = updateCopyEntry(claimed); !entry)
+            return entry;
     if (m_refresh)
         m_refresh(m_folders.userApplications());
     return {};

@@ -1,9 +1,13 @@
 #include "editor/core/picture_files.h"
+#include "imaging/codecs/exif.h"
+#include "support/exif_photo.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -25,9 +29,9 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
                static_cast<std::streamsize>(bytes.size()));
 }
 
-// A placeable Windows Metafile of 40 x 30 at 96 units per inch: the left half red, the right
-// half blue, no outlines.
-std::vector<std::uint8_t> halfRedMetafile() {
+// A placeable Windows Metafile of 40 x 30 at 96 units per inch with these records (function
+// and parameters, in words).
+std::vector<std::uint8_t> metafile(const std::vector<std::vector<int>>& records) {
     std::vector<std::uint8_t> out;
     const auto word = [&out](int v) {
         out.push_back(static_cast<std::uint8_t>(v & 0xff));
@@ -45,7 +49,32 @@ std::vector<std::uint8_t> halfRedMetafile() {
         checksum ^= w;
     }
     word(checksum);
-    const std::vector<std::vector<int>> records = {
+    std::uint32_t total = 9;
+    std::uint32_t largest = 0;
+    int objects = 0;
+    for (const auto& r : records) {
+        total += static_cast<std::uint32_t>(r.size()) + 2;
+        largest = std::max<std::uint32_t>(largest, static_cast<std::uint32_t>(r.size()) + 2);
+        objects += r[0] == 0x02FA || r[0] == 0x02FC ? 1 : 0;
+    }
+    word(1);
+    word(9);
+    word(0x0300);
+    dword(total);
+    word(objects);
+    dword(largest);
+    word(0);
+    for (const auto& r : records) {
+        dword(static_cast<std::uint32_t>(r.size()) + 2);
+        for (int v : r)
+            word(v);
+    }
+    return out;
+}
+
+// The left half red, the right half blue, no outlines.
+std::vector<std::uint8_t> halfRedMetafile() {
+    return metafile({
         {0x020B, 0, 0},                 // SetWindowOrg y, x
         {0x020C, 30, 40},               // SetWindowExt height, width
         {0x02FA, 5, 0, 0, 0, 0},        // CreatePenIndirect: PS_NULL
@@ -57,26 +86,27 @@ std::vector<std::uint8_t> halfRedMetafile() {
         {0x012D, 2},                    // SelectObject 2
         {0x041B, 30, 40, 0, 20},        // Rectangle
         {0x0000},                       // end of file
-    };
-    std::uint32_t total = 9;
-    std::uint32_t largest = 0;
-    for (const auto& r : records) {
-        total += static_cast<std::uint32_t>(r.size()) + 2;
-        largest = std::max<std::uint32_t>(largest, static_cast<std::uint32_t>(r.size()) + 2);
-    }
-    word(1);
-    word(9);
-    word(0x0300);
-    dword(total);
-    word(3);
-    dword(largest);
-    word(0);
-    for (const auto& r : records) {
-        dword(static_cast<std::uint32_t>(r.size()) + 2);
-        for (int v : r)
-            word(v);
-    }
-    return out;
+    });
+}
+
+// Filled shapes outlined in black: a green ellipse on the left; on the right a red rectangle
+// above a red pie (the upper right quarter of its ellipse) and a red chord (the lower half).
+std::vector<std::uint8_t> filledShapesMetafile() {
+    return metafile({
+        {0x020B, 0, 0},
+        {0x020C, 30, 40},
+        {0x02FA, 0, 1, 0, 0, 0}, // CreatePenIndirect: solid black, one unit wide
+        {0x012D, 0},
+        {0x02FC, 0, 0xC000, 0x0000, 0}, // CreateBrushIndirect: solid green (0x0000C000)
+        {0x012D, 1},
+        {0x0418, 28, 19, 2, 1},         // Ellipse bottom, right, top, left
+        {0x02FC, 0, 0x00FF, 0x0000, 0}, // CreateBrushIndirect: solid red
+        {0x012D, 2},
+        {0x041B, 14, 39, 1, 21},                  // Rectangle
+        {0x081A, 16, 30, 22, 39, 29, 39, 16, 21}, // Pie: end y, x, start y, x, bounds b, r, t, l
+        {0x0830, 23, 39, 23, 21, 29, 39, 16, 21}, // Chord
+        {0x0000},
+    });
 }
 
 TEST(EditorFiles, MetafileTestLooksForTheExtensionWithinTheList) {
@@ -136,6 +166,115 @@ TEST(EditorFiles, DrawsWindowsMetafiles) {
 
     std::ofstream(dir / "broken.wmf") << "this is not a metafile at all";
     EXPECT_FALSE(readEditorPicture(dir / "broken.wmf").ok());
+}
+
+TEST(EditorFiles, MetafileShapesAreFilled) {
+    TempDir dir;
+    writeBytes(dir / "shapes.wmf", filledShapesMetafile());
+    auto picture = readEditorPicture(dir / "shapes.wmf");
+    ASSERT_TRUE(picture.ok()) << picture.error().message;
+    ASSERT_EQ(picture->width(), 40);
+    const Rgb green{0, 192, 0};
+    const Rgb red{255, 0, 0};
+    const Rgb white{255, 255, 255};
+    const struct {
+        int x, y;
+        Rgb colour;
+        const char* where;
+    } points[] = {
+        {10, 15, green, "inside the ellipse"}, {5, 8, green, "inside the ellipse, near its edge"},
+        {1, 1, white, "outside the ellipse"},  {30, 7, red, "inside the rectangle"},
+        {34, 19, red, "inside the pie"},       {30, 27, red, "inside the chord"},
+        {25, 19, white, "beside the pie"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(picture->pixel(p.x, p.y), p.colour) << p.where;
+}
+
+// The desktop entry offers the program for these types and starts it with one file each time,
+// the one file it opens: every type it names must open in the editor, and every picture type
+// the editor opens must be named.
+TEST(EditorFiles, TheDesktopEntryOffersWhatTheEditorOpens) {
+    std::ifstream in(PARVELLO_TEST_DATA "/../../data/io.github.parvello.Parvello.desktop");
+    ASSERT_TRUE(in) << "the desktop entry is missing";
+    std::string exec;
+    std::string types;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[Desktop Action"))
+            break;
+        if (line.starts_with("Exec="))
+            exec = line.substr(5);
+        if (line.starts_with("MimeType="))
+            types = line.substr(9);
+    }
+    EXPECT_TRUE(exec.ends_with(" %f")) << exec << ": the program opens the first file it is given";
+
+    TempDir dir;
+    const std::string fixtures = PARVELLO_TEST_DATA "/codecs/";
+    const auto encoded = [&](const char* name, ImageFormat format) {
+        EXPECT_TRUE(writeFileAtomically(dir / name, *encodePicture(sample(9, 7), format)).ok());
+        return dir / name;
+    };
+    writeBytes(dir / "a.wmf", halfRedMetafile());
+    const std::map<std::string, std::filesystem::path> samples = {
+        {"image/bmp", encoded("a.bmp", ImageFormat::Bmp)},
+        {"image/jpeg", encoded("a.jpg", ImageFormat::Jpeg)},
+        {"image/png", encoded("a.png", ImageFormat::Png)},
+        {"image/gif", encoded("a.gif", ImageFormat::Gif)},
+        {"image/tiff", encoded("a.tif", ImageFormat::Tiff)},
+        {"image/vnd.zbrush.pcx", encoded("a.pcx", ImageFormat::Pcx)},
+        {"image/x-tga", encoded("a.tga", ImageFormat::Tga)},
+        {"image/wmf", dir / "a.wmf"},
+        {"image/vnd.microsoft.icon", fixtures + "ico/rgb.ico"},
+        {"image/x-win-bitmap", fixtures + "cur/rgb.cur"},
+        {"image/x-portable-anymap", encoded("a.pnm", ImageFormat::Pnm)},
+        {"image/x-portable-bitmap", fixtures + "pnm/raw.pbm"},
+        {"image/x-portable-graymap", fixtures + "pnm/raw.pgm"},
+        {"image/x-portable-pixmap", fixtures + "pnm/raw.ppm"},
+    };
+    std::map<std::string, bool> named;
+    std::istringstream list(types);
+    for (std::string type; std::getline(list, type, ';');) {
+        if (type.empty() || type == "application/x-parvello-presentation")
+            continue;
+        named[type] = true;
+        const auto sample = samples.find(type);
+        if (sample == samples.end()) {
+            ADD_FAILURE() << "the entry offers " << type << ", which the editor does not open";
+            continue;
+        }
+        const auto read = readEditorPicture(sample->second);
+        EXPECT_TRUE(read.ok()) << type << ": " << read.error().message;
+    }
+    for (const auto& [type, file] : samples)
+        EXPECT_TRUE(named.contains(type)) << "the entry does not offer " << type;
+}
+
+TEST(EditorFiles, PhotosOpenUprightAndSaveWithTheirExif) {
+    TempDir dir;
+    writeBytes(dir / "phone.jpg", exifPhoto(40, 30, 6));
+    auto picture = readEditorPicture(dir / "phone.jpg");
+    ASSERT_TRUE(picture.ok()) << picture.error().message;
+    EXPECT_EQ(picture->width(), 30);
+    EXPECT_EQ(picture->height(), 40);
+    EXPECT_TRUE(near(cornerColours(*picture)[0], QuadrantColours[UprightCorners[6][0]]));
+
+    const Bytes exif = readJpegExif(dir / "phone.jpg");
+    EXPECT_EQ(exifOrientation(exif), Orientation::RightTop);
+    ASSERT_TRUE(writeEditorPicture(dir / "saved.jpg", *picture, exif).ok());
+    const Bytes kept = readJpegExif(dir / "saved.jpg");
+    ASSERT_FALSE(kept.empty()) << "the camera's Exif is lost";
+    EXPECT_EQ(exifOrientation(kept), Orientation::TopLeft);
+    EXPECT_NE(std::string(kept.begin(), kept.end()).find("Cam"), std::string::npos);
+    // Read again, the saved photo is not turned a second time.
+    auto again = readEditorPicture(dir / "saved.jpg");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->width(), 30);
+    EXPECT_EQ(again->height(), 40);
+    EXPECT_TRUE(near(cornerColours(*again)[0], QuadrantColours[UprightCorners[6][0]]));
+    // Other formats carry no Exif.
+    ASSERT_TRUE(writeEditorPicture(dir / "saved.png", *picture, exif).ok());
+    EXPECT_TRUE(readJpegExif(dir / "saved.png").empty());
 }
 
 TEST(EditorFiles, SavesEveryWritableFormatByExtension) {

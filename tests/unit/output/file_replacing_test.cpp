@@ -1,5 +1,6 @@
 // Saving over a file changes its content and nothing else, whichever output writes it.
 
+#include "editor/core/picture_files.h"
 #include "imaging/atomic_file_writer.h"
 #include "output/pdf_brochure.h"
 #include "playback/video/show_export.h"
@@ -7,6 +8,7 @@
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
 #include "settings/ini_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -224,6 +226,75 @@ TEST_F(FileReplacing, WhatIsNotARegularFileIsLeftAlone) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.pvs"));
     EXPECT_TRUE(fs::is_directory(dir / "folder.pvs"));
     EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+}
+
+// Each writer the user meets, in the program and the tool, over a file nobody may write.
+std::vector<Output> everyWriter(const fs::path& dir) {
+    std::vector<Output> writers = everyOutput();
+    writers.push_back({"editor save", "edited.jpg", [](const fs::path& path) {
+                           return writeEditorPicture(path, Picture(6, 5));
+                       }});
+    writers.push_back({"self-running presentation", "show.exe", [dir](const fs::path& path) {
+                           writeText(dir / "player", "#!/bin/sh\n");
+                           Presentation presentation = twoSlides();
+                           return SavePresentationFile(presentation, path, {dir / "player"});
+                       }});
+    const auto tool = [](std::vector<std::string> arguments) -> Status {
+        arguments.insert(arguments.begin(), PARVELLO_TOOL);
+        const test::ProgramRun run = test::runProgram(arguments);
+        if (run.exitCode == 0)
+            return {};
+        return Error{run.err};
+    };
+    const auto sample = [dir] {
+        EXPECT_TRUE(writePictureFile(dir / "in.png", Picture(8, 6)).ok());
+        Presentation presentation = twoSlides();
+        EXPECT_TRUE(SavePresentationFile(presentation, dir / "in.pvs", {}).ok());
+    };
+    for (const char* file : {"tool.pvs", "tool.html", "tool.exe"})
+        writers.push_back({"parvello-tool make", file, [=](const fs::path& path) {
+                               sample();
+                               return tool({"make", path.string(), (dir / "in.png").string()});
+                           }});
+    writers.push_back({"parvello-tool pdf", "tool.pdf", [=](const fs::path& path) {
+                           sample();
+                           return tool({"pdf", (dir / "in.pvs").string(), path.string()});
+                       }});
+    writers.push_back(
+        {"parvello-tool extract", "slides/slide-001.png", [=](const fs::path& path) {
+             sample();
+             return tool({"extract", (dir / "in.pvs").string(), path.parent_path().string()});
+         }});
+    return writers;
+}
+
+TEST_F(FileReplacing, EveryWriterRefusesAFileNobodyMayWrite) {
+    for (const Output& output : everyWriter(dir.path())) {
+        const fs::path path = dir / output.file;
+        fs::create_directories(path.parent_path());
+        writeText(path, "protected\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const Status written = output.write(path);
+        ASSERT_FALSE(written.ok()) << output.name << " replaced a write-protected file";
+        // The settings say only that they could not be written, as they always have.
+        const std::string said = std::string(output.name) == "settings"
+                                     ? "Unable to write to " + path.string()
+                                     : "No permission to write " + path.string();
+        EXPECT_NE(written.error().message.find(said), std::string::npos)
+            << output.name << ": " << written.error().message;
+        EXPECT_EQ(readText(path), "protected\n") << output.name;
+        EXPECT_EQ(modeOf(path), 0444u) << output.name;
+        EXPECT_EQ(leftovers(path.parent_path()), std::vector<std::string>{}) << output.name;
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        fs::remove(path);
+    }
+}
+
+TEST_F(FileReplacing, AFileTheOwnerMayWriteIsReplacedEvenIfOthersMayNot) {
+    writeText(dir / "mine.pvs", "old");
+    ASSERT_EQ(::chmod((dir / "mine.pvs").c_str(), 0600), 0);
+    ASSERT_TRUE(AtomicFileWriter::writeFile(dir / "mine.pvs", bytesOf("new")).ok());
+    EXPECT_EQ(readText(dir / "mine.pvs"), "new");
 }
 
 TEST_F(FileReplacing, AnAbandonedWriteKeepsTheOldFile) {

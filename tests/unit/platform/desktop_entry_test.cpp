@@ -36,17 +36,30 @@ TEST(DesktopEntry, ValueComesFromTheDesktopEntryGroupWithEscapesUndone) {
 
 TEST(DesktopEntry, OwnEntryStartsThisPathWhateverItHolds) {
     for (const std::string path : {"/usr/bin/parvello", "/home/a b/$x`y\"z\\w/100%/parvello"}) {
-        const auto entry = programDesktopEntry(path);
+        const auto entry = programDesktopEntry(path, {"image/gif", "image/png"});
         ASSERT_TRUE(entry) << path;
         const auto exec = desktopEntryValue(*entry, "Exec");
         ASSERT_TRUE(exec);
         EXPECT_EQ(execProgram(*exec), path);
-        EXPECT_TRUE(exec->ends_with(" %F"));
+        EXPECT_TRUE(exec->ends_with(" %f"));
         EXPECT_EQ(desktopEntryValue(*entry, "TryExec"), path);
         EXPECT_EQ(desktopEntryValue(*entry, "Name"), "Parvello");
+        // It claims the types it is given and stays out of the menus.
+        EXPECT_EQ(desktopEntryValue(*entry, "MimeType"), "image/gif;image/png;");
+        EXPECT_EQ(desktopEntryValue(*entry, "NoDisplay"), "true");
     }
-    EXPECT_FALSE(programDesktopEntry("/bin/new\nline"));
-    EXPECT_FALSE(programDesktopEntry("relative/parvello"));
+    EXPECT_FALSE(programDesktopEntry("/bin/new\nline", {"image/gif"}));
+    EXPECT_FALSE(programDesktopEntry("relative/parvello", {"image/gif"}));
+}
+
+TEST(DesktopEntry, EachCopyHasAnIdOfItsOwnBesideTheInstalledOne) {
+    const std::string a = copyDesktopId("/home/a/build/parvello");
+    EXPECT_EQ(a, copyDesktopId("/home/a/build/parvello"));
+    EXPECT_NE(a, copyDesktopId("/home/b/build/parvello"));
+    EXPECT_NE(a, ProgramDesktopId);
+    EXPECT_TRUE(a.starts_with("io.github.parvello.Parvello.Copy"));
+    EXPECT_TRUE(a.ends_with(".desktop"));
+    EXPECT_EQ(a.find('/'), std::string::npos);
 }
 
 TEST(DesktopEntry, FoundInTheUsersFolderFirstAndThroughDashes) {

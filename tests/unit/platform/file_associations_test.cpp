@@ -106,10 +106,12 @@ TEST_F(FileAssociations, TickingTakesTheTypeOverAndUntickingGivesItBack) {
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Associate}}));
     EXPECT_TRUE(store.isAssociated("image/png"));
     EXPECT_FALSE(store.isAssociated("image/gif"));
-    EXPECT_EQ(xdgMimeDefault("image/png"), ProgramDesktopId);
-    // Not installed, the program wrote its own entry, which starts this very file.
-    const auto entry = fileText(folders.userApplications() / ProgramDesktopId);
+    EXPECT_EQ(xdgMimeDefault("image/png"), copyDesktopId(program));
+    // Not installed, the program wrote an entry of its own, which starts this very file and
+    // claims the ticked type alone.
+    const auto entry = fileText(folders.userApplications() / copyDesktopId(program));
     EXPECT_EQ(execProgram(desktopEntryValue(entry, "Exec").value_or("")), program.string());
+    EXPECT_EQ(desktopEntryValue(entry, "MimeType"), "image/png;");
     EXPECT_EQ(refreshed, std::vector<fs::path>{folders.userApplications()});
 
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Remove}}));
@@ -117,6 +119,7 @@ TEST_F(FileAssociations, TickingTakesTheTypeOverAndUntickingGivesItBack) {
     EXPECT_EQ(xdgMimeDefault("image/png"), "viewer.desktop");
     EXPECT_EQ(fileText(folders.userMimeAppsList()), "[Default Applications]\n\n"
                                                     "[Added Associations]\n");
+    EXPECT_FALSE(fs::exists(folders.userApplications() / copyDesktopId(program)));
 }
 
 TEST_F(FileAssociations, OtherProgramsChoicesStay) {
@@ -124,11 +127,11 @@ TEST_F(FileAssociations, OtherProgramsChoicesStay) {
               "[Default Applications]\nimage/gif=viewer.desktop;\nimage/png=viewer.desktop;\n"
               "[Added Associations]\nimage/png=viewer.desktop;\n"
               "[Removed Associations]\nimage/png=" +
-                  std::string(ProgramDesktopId) + ";other;\n");
+                  copyDesktopId(program) + ";other;\n");
     auto store = associations();
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Associate},
                              {"image/bmp", AssociationChange::Associate}}));
-    const std::string ours(ProgramDesktopId);
+    const std::string ours = copyDesktopId(program);
     EXPECT_EQ(fileText(folders.userMimeAppsList()),
               "[Default Applications]\nimage/gif=viewer.desktop;\nimage/png=" + ours +
                   ";\nimage/bmp=" + ours + ";\n[Added Associations]\nimage/png=" + ours +
@@ -136,7 +139,7 @@ TEST_F(FileAssociations, OtherProgramsChoicesStay) {
                   ";\n[Removed Associations]\n"
                   "image/png=other;\n");
     EXPECT_EQ(xdgMimeDefault("image/gif"), "viewer.desktop");
-    EXPECT_EQ(xdgMimeDefault("image/bmp"), ProgramDesktopId);
+    EXPECT_EQ(xdgMimeDefault("image/bmp"), ours);
 
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Remove}}));
     EXPECT_EQ(fileText(folders.userMimeAppsList()),
@@ -156,15 +159,15 @@ TEST_F(FileAssociations, ADamagedListStaysReadable) {
     EXPECT_FALSE(store.isAssociated("image/png"));
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Associate}}));
     EXPECT_TRUE(store.isAssociated("image/png"));
-    EXPECT_EQ(xdgMimeDefault("image/png"), ProgramDesktopId);
+    EXPECT_EQ(xdgMimeDefault("image/png"), copyDesktopId(program));
     EXPECT_EQ(fileText(folders.userMimeAppsList()),
               std::string("\xff\xfe[Default Applications\0\n", 25) +
                   "image/gif=viewer.desktop;\n[Default Applications]\nbroken line\n"
                   "image/png=" +
-                  std::string(ProgramDesktopId) +
+                  copyDesktopId(program) +
                   ";\n\n[Added Associations]\n"
                   "image/png=" +
-                  std::string(ProgramDesktopId) + ";\n");
+                  copyDesktopId(program) + ";\n");
 }
 
 TEST_F(FileAssociations, AnInstalledEntryOfAnotherCopyIsNotOurs) {
@@ -177,10 +180,12 @@ TEST_F(FileAssociations, AnInstalledEntryOfAnotherCopyIsNotOurs) {
               "[Default Applications]\nimage/png=" + std::string(ProgramDesktopId) + ";\n");
     auto store = associations();
     EXPECT_FALSE(store.isAssociated("image/png"));
-    // Associating makes the user's own entry, which shadows the other copy's.
+    // Associating makes this copy's own entry beside the installed one, which stays visible.
     ASSERT_TRUE(store.apply({{"image/png", AssociationChange::Associate}}));
     EXPECT_TRUE(store.isAssociated("image/png"));
-    EXPECT_TRUE(fs::exists(folders.userApplications() / ProgramDesktopId));
+    EXPECT_TRUE(fs::exists(folders.userApplications() / copyDesktopId(program)));
+    EXPECT_FALSE(fs::exists(folders.userApplications() / ProgramDesktopId));
+    EXPECT_EQ(xdgMimeDefault("image/png"), copyDesktopId(program));
 }
 
 TEST_F(FileAssociations, AnInstalledEntryFoundThroughThePathCountsAndIsNotCopied) {
@@ -191,6 +196,7 @@ TEST_F(FileAssociations, AnInstalledEntryFoundThroughThePathCountsAndIsNotCopied
     ASSERT_TRUE(store.apply({{"image/gif", AssociationChange::Associate}}));
     EXPECT_TRUE(store.isAssociated("image/gif"));
     EXPECT_FALSE(fs::exists(folders.userApplications() / ProgramDesktopId));
+    EXPECT_FALSE(fs::exists(folders.userApplications() / copyDesktopId(program)));
 }
 
 TEST_F(FileAssociations, AListThatCannotBeReadFailsAndNothingIsWritten) {

@@ -1,6 +1,7 @@
 #include "imaging/codecs/jpeg_frame_size.h"
 #include "imaging/ops/colour_count.h"
 #include "presentation/add_slide.h"
+#include "support/exif_photo.h"
 #include "support/temp_dir.h"
 #include "test_pictures.h"
 
@@ -239,6 +240,37 @@ TEST(JpegFrameSize, ComesFromTheFrameHeader) {
     EXPECT_FALSE(jpegFrameSize(png).has_value());
     const Bytes noLength = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00};
     EXPECT_FALSE(jpegFrameSize(noLength).has_value());
+}
+
+TEST_F(AddFromFiles, PhotosBecomeUprightSlides) {
+    // A phone held upright (Exif orientation 6): small enough to keep, and large enough to be
+    // decoded scaled down, shrunk or kept whole.
+    const struct {
+        int width, height;
+        bool shrink;
+        int slideWidth, slideHeight;
+    } cases[] = {
+        {400, 300, true, 300, 400},
+        {1600, 1200, true, 450, 600},
+        {1600, 1200, false, 1200, 1600},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir / "phone.jpg";
+        ASSERT_TRUE(writeFileAtomically(path, test::exifPhoto(c.width, c.height, 6)).ok());
+        AddSlideSettings settings;
+        settings.shrink = c.shrink;
+        Presentation presentation;
+        ASSERT_EQ(AddSlidesFromFiles(presentation, {path}, settings).added, 1);
+        EXPECT_EQ(presentation.slide(0).width, c.slideWidth) << c.width << " " << c.shrink;
+        EXPECT_EQ(presentation.slide(0).height, c.slideHeight) << c.width << " " << c.shrink;
+        auto full = presentation.picture(0);
+        ASSERT_TRUE(full.ok());
+        const auto corners = test::cornerColours(**full);
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_TRUE(
+                test::near(corners[corner], test::QuadrantColours[test::UprightCorners[6][corner]]))
+                << c.width << " " << c.shrink << ": corner " << corner;
+    }
 }
 
 TEST_F(AddFromFiles, ALargeJpegDecodedScaledDownGivesTheSameSlide) {
