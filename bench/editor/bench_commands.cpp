@@ -5,8 +5,10 @@
 // item is triggered in the editor window (Qt's offscreen platform, 789 x 564) and timed until the
 // view has repainted the result, then undone (Undo timed the same way). Commands with a dialog
 // are timed from the dialog's OK. Prints one line per command: name, best wall ms of REPEAT runs
-// and the processor time (all threads) of that run. Without PICTURE a 6000 x 4000 photo-like
-// screenshot-like picture is made. ZOOM is "fit" (default) or a percentage.
+// and the processor time (all threads) of that run, the same for Undo, and for commands that keep
+// the picture's kind the same again when run REPEAT times in a row, as a user goes on editing
+// (the memory of the undo step written to disk is then used again). Without PICTURE a 6000 x 4000
+// photo-like screenshot-like picture is made. ZOOM is "fit" (default) or a percentage.
 
 #include "editor/core/picture_document.h"
 #include "editor/dialogs/convert_bw_dialog.h"
@@ -79,6 +81,8 @@ struct Command {
     const char* action;
     // Fills the dialog in; empty for commands without one. It presses OK itself.
     std::function<void(QWidget*)> answer;
+    // Whether the command can run on its own result again the same way.
+    bool inRow = false;
 };
 
 } // namespace
@@ -130,13 +134,13 @@ int main(int argc, char** argv) {
         dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
     };
     const Command commands[] = {
-        {"negative", "Negative1", {}},
-        {"gray", "Grayscale1", {}},
-        {"vflip", "Verticalflip1", {}},
-        {"hflip", "Horizontalflip1", {}},
-        {"rot90", "rotAction", {}},
-        {"rot270", "rotcAction", {}},
-        {"clear", "Clear1", {}},
+        {"negative", "Negative1", {}, true},
+        {"gray", "Grayscale1", {}, true},
+        {"vflip", "Verticalflip1", {}, true},
+        {"hflip", "Horizontalflip1", {}, true},
+        {"rot90", "rotAction", {}, true},
+        {"rot270", "rotcAction", {}, true},
+        {"clear", "Clear1", {}, true},
         {"rotate30", "Rotate1",
          [&](QWidget* d) {
              auto* rotate = static_cast<RotateDialog*>(d);
@@ -178,12 +182,13 @@ int main(int argc, char** argv) {
              effects->showPage(EffectPage::Contrast);
              effects->PageControl->currentWidget()->findChild<QSpinBox*>()->setValue(30);
              pressOk(d, "OK");
-         }},
+         },
+         true},
     };
 
     QAction* undo = window.findChild<QAction*>(QStringLiteral("Undo1"));
-    std::printf("%-10s %10s %10s %10s %10s\n", "command", "wall_ms", "cpu_ms", "undo_wall",
-                "undo_cpu");
+    std::printf("%-10s %10s %10s %10s %10s %10s %10s\n", "command", "wall_ms", "cpu_ms",
+                "undo_wall", "undo_cpu", "row_wall", "row_cpu");
     for (const Command& command : commands) {
         if (!only.empty() && only != command.name)
             continue;
@@ -210,8 +215,28 @@ int main(int argc, char** argv) {
                 bestUndo = undoTook;
             app.processEvents();
         }
-        std::printf("%-10s %10.1f %10.1f %10.1f %10.1f\n", command.name, best.wall, best.cpu,
+        Clocks bestRow{1e300, 0};
+        if (command.inRow) {
+            for (int i = 0; i < repeat; ++i) {
+                if (command.answer)
+                    whenDialogShows(command.answer);
+                const Clocks start = Clocks::now();
+                action->trigger();
+                view->viewport()->repaint();
+                const Clocks took = Clocks::now() - (command.answer ? okPressed : start);
+                if (took.wall < bestRow.wall)
+                    bestRow = took;
+            }
+            for (int i = 0; i < repeat; ++i)
+                undo->trigger();
+            app.processEvents();
+        }
+        std::printf("%-10s %10.1f %10.1f %10.1f %10.1f", command.name, best.wall, best.cpu,
                     bestUndo.wall, bestUndo.cpu);
+        if (command.inRow)
+            std::printf(" %10.1f %10.1f\n", bestRow.wall, bestRow.cpu);
+        else
+            std::printf(" %10s %10s\n", "-", "-");
         std::fflush(stdout);
     }
     return 0;

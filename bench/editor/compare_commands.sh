@@ -35,34 +35,35 @@ best_process() {
     echo "$best_wall $best_cpu"
 }
 
-declare -A wall cpu uwall ucpu
-while read -r name w c uw uc; do
+declare -A wall cpu uwall rwall rcpu
+while read -r name w c uw _ rw rc; do
     [[ $name == \#* || $name == command ]] && continue
     wall[$name]=$w
     cpu[$name]=$c
     uwall[$name]=$uw
-    ucpu[$name]=$uc
+    rwall[$name]=$rw
+    rcpu[$name]=$rc
 done < <(TMPDIR=$work "$ours" "$png" "$reps" "$zoom")
 
 echo "6000 x 4000 screenshot-like picture, view at zoom '$zoom', best of $reps, ms"
 echo "ours: menu item (or the dialog's OK) to repainted view, in the editor window"
 echo "ImageMagick: 'convert IN OPERATION OUT' as a whole process, PNG to PNG and PPM to PPM"
-printf '%-10s %8s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s | %8s\n' command wall cpu \
-    png_wall png_cpu ratio cpu_r ppm_wall ppm_cpu ratio cpu_r undo
+printf '%-10s %8s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s | %8s | %8s %8s\n' command wall \
+    cpu png_wall png_cpu ratio cpu_r ppm_wall ppm_cpu ratio cpu_r undo row_wall row_cpu
 row() {
     local name=$1
     shift
     local png_t ppm_t
     read -r pw pc < <(best_process convert-im6.q16 "$png" "$@" "$work/out.png")
     read -r mw mc < <(best_process convert-im6.q16 "$work/shot.ppm" "$@" "$work/out.ppm")
-    printf '%-10s %8s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s | %8s\n' "$name" \
+    printf '%-10s %8s %8s | %8s %8s %6s %6s | %8s %8s %6s %6s | %8s | %8s %8s\n' "$name" \
         "${wall[$name]}" "${cpu[$name]}" "$pw" "$pc" \
         "$(awk -v a="$pw" -v b="${wall[$name]}" 'BEGIN { printf "%.1f", a / b }')" \
         "$(awk -v a="$pc" -v b="${cpu[$name]}" 'BEGIN { printf "%.1f", a / b }')" \
         "$mw" "$mc" \
         "$(awk -v a="$mw" -v b="${wall[$name]}" 'BEGIN { printf "%.1f", a / b }')" \
         "$(awk -v a="$mc" -v b="${cpu[$name]}" 'BEGIN { printf "%.1f", a / b }')" \
-        "${uwall[$name]}"
+        "${uwall[$name]}" "${rwall[$name]}" "${rcpu[$name]}"
 }
 row negative -negate
 row gray -colorspace Gray
@@ -77,4 +78,5 @@ row colors256 +dither -colors 256
 row threshold -threshold 50%
 row ordered -ordered-dither o8x8
 row contrast -brightness-contrast 0x30
-echo "ratio: ImageMagick's time over ours (above 1: ours is faster); undo: wall ms of Undo"
+echo "ratio: ImageMagick's time over ours (above 1: ours is faster); undo: wall ms of Undo;"
+echo "row: the command run again on its own result, as when editing goes on"

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const int repeat = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     EffectDialog dialog;
     dialog.show();
-    for (const auto [width, height] : {std::pair{1920, 1080}, std::pair{6000, 4000}}) {
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{6000, 4000}}) {
         const Picture shot = bench::makeScreenshot(width, height);
         std::printf("%dx%d, best of %d, wall ms\n", width, height, repeat);
         std::printf("  %-14s %12s %12s %8s\n", "page", "effect alone", "round trip", "ratio");
@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
                 if (!QTest::qWaitFor([&] { return !dialog.previewPending(); }, 20000))
                     return 1;
                 const EffectChoice choice = dialog.choice();
-                const PreviewPicture& shown = dialog.shown();
+                const PreviewPicture& fitted = dialog.shown();
                 FftFilter fft;
-                (void)fft.analyse(shown.picture);
+                (void)fft.analyse(fitted.picture);
                 Picture out;
                 const double alone = bestMs(repeat, [&] {
-                    (void)runPreviewEffect(choice, width, height, shown, out, fft,
+                    (void)runPreviewEffect(choice, width, height, fitted, out, fft,
                                            page == EffectPage::Fft);
                 });
                 const EffectPage other = page == shown.front() ? shown.back() : shown.front();

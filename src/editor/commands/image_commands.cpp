@@ -260,14 +260,16 @@ void ImageCommands::Rotate1Click() {
 }
 
 void ImageCommands::rotClick() {
-    make(Progress::Keep, [](const Picture& p, Picture&) -> Result<std::optional<Picture>> {
-        return std::optional<Picture>(rotateQuarterTurns(p, 1));
+    make(Progress::Keep, [](const Picture& p, Picture& turned) -> Result<std::optional<Picture>> {
+        rotateQuarterTurns(p, 1, turned);
+        return std::optional<Picture>(std::move(turned));
     });
 }
 
 void ImageCommands::rotcClick() {
-    make(Progress::Keep, [](const Picture& p, Picture&) -> Result<std::optional<Picture>> {
-        return std::optional<Picture>(rotateQuarterTurns(p, 3));
+    make(Progress::Keep, [](const Picture& p, Picture& turned) -> Result<std::optional<Picture>> {
+        rotateQuarterTurns(p, 3, turned);
+        return std::optional<Picture>(std::move(turned));
     });
 }
 
