@@ -24,7 +24,8 @@ convert-im6.q16 "$png" "$work/shot.ppm"
 best_process() {
     local best_wall="" best_cpu="" out wall cpu
     for ((i = 0; i < reps; i++)); do
-        out=$({ /usr/bin/time -f '%e %U %S' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+        /usr/bin/time -o "$work/time" -f '%e %U %S' "$@" >/dev/null 2>&1
+        out=$(tail -1 "$work/time")
         wall=$(awk '{ printf "%.0f", $1 * 1000 }' <<<"$out")
         cpu=$(awk '{ printf "%.0f", ($2 + $3) * 1000 }' <<<"$out")
         if [[ -z $best_wall || $wall -lt $best_wall ]]; then

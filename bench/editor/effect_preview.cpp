@@ -5,7 +5,8 @@
 // dialog shows it, shrunk to fit its views), beside the whole round trip the user waits for (the
 // request to the preview thread, the effect, handing the result back and putting it on screen).
 // Best of REPEAT runs each, wall milliseconds, on Qt's offscreen platform. The goal is 100 ms for
-// the round trip at any picture size.
+// the round trip at any picture size. The last column is the effect on the whole picture at full
+// size, once: what a preview of it at 100 % would cost.
 
 #include "editor/commands/effect_choice.h"
 #include "editor/commands/effect_preview_scale.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{6000, 4000}}) {
         const Picture shot = bench::makeScreenshot(width, height);
         std::printf("%dx%d, best of %d, wall ms\n", width, height, repeat);
-        std::printf("  %-14s %12s %12s %8s\n", "page", "effect alone", "round trip", "ratio");
+        std::printf("  %-14s %12s %12s %8s %12s\n", "page", "effect alone", "round trip", "ratio",
+                    "full size");
         for (const std::uint16_t pages : {ColourAdjustPages, EffectsPages}) {
             dialog.prepare(shot, pages);
             const std::vector<EffectPage> shown = dialog.shownPages();
@@ -92,11 +94,19 @@ int main(int argc, char** argv) {
                         loop.exec();
                     trip = std::min(trip, static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 }
-                std::printf("  %-14s %12.1f %12.1f %8.2f\n",
+                // What a preview of the whole picture at full size costs: the effect alone, once.
+                FftFilter fullFft;
+                if (page == EffectPage::Fft)
+                    (void)fullFft.analyse(shot);
+                Picture fullOut;
+                const double full = bestMs(1, [&] {
+                    (void)runEffect(choice, shot, fullOut, fullFft, page == EffectPage::Fft);
+                });
+                std::printf("  %-14s %12.1f %12.1f %8.2f %12.1f\n",
                             dialog.PageControl->tabText(dialog.PageControl->currentIndex())
                                 .toStdString()
                                 .c_str(),
-                            alone, trip, trip / alone);
+                            alone, trip, trip / alone, full);
             }
         }
     }
