@@ -193,6 +193,8 @@ void EditorWindow::pictureReplaced() {
     ImageEnView1->pictureChanged();
     m_annotator->documentChanged();
     updateMenuItems();
+    if (const auto notice = m_document.takeHistoryNotice())
+        m_services.dialogs.information(this, QString::fromStdString(*notice));
 }
 
 void EditorWindow::showFailure(const Status& status) {

@@ -78,7 +78,6 @@ void PictureView::setPicture(const Picture* picture) {
 }
 
 void PictureView::pictureChanged() {
-    m_levels.clear();
     m_levelImages.clear();
     m_converted = Picture();
     m_image = QImage();
@@ -196,11 +195,14 @@ const QImage& PictureView::sourceFor(double& scale) {
     }
     if (level == 0)
         return m_image;
-    while (m_levels.size() < level) {
+    while (m_levelImages.size() < level) {
+        const std::size_t made = m_levelImages.size();
+        if (m_levels.size() == made)
+            m_levels.emplace_back();
         const Picture& from =
-            m_levels.empty() ? (m_picture->isMono() ? m_converted : *m_picture) : m_levels.back();
-        m_levels.push_back(halvePicture(from));
-        m_levelImages.push_back(imageView(m_levels.back()));
+            made == 0 ? (m_picture->isMono() ? m_converted : *m_picture) : m_levels[made - 1];
+        halvePicture(from, m_levels[made]);
+        m_levelImages.push_back(imageView(m_levels[made]));
     }
     // Halving rounds odd sides up; the scale follows the copy's real size.
     scale = static_cast<double>(m_levelImages[level - 1].width()) / m_image.width();

@@ -100,9 +100,11 @@ private:
     void bringIntoView(const QRect& rect);
 
     const Picture* m_picture = nullptr;
-    Picture m_converted;           // a black-and-white picture as 24-bit, for painting
-    QImage m_image;                // shares the pixels of the picture (or of m_converted)
-    std::vector<Picture> m_levels; // half, quarter, ... of the picture, made when first needed
+    Picture m_converted; // a black-and-white picture as 24-bit, for painting
+    QImage m_image;      // shares the pixels of the picture (or of m_converted)
+    // Half, quarter, ... of the picture, made when first needed; the first m_levelImages.size()
+    // are those of the present picture, the others keep their memory for the next.
+    std::vector<Picture> m_levels;
     std::vector<QImage> m_levelImages;
     double m_zoom = 100;
     std::optional<PixelRect> m_selection;

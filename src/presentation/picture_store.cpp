@@ -54,7 +54,7 @@ Status writeAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Error{std::string("Cannot keep the slide picture: ") + std::strerror(errno)};
+            return Error{std::strerror(errno)};
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -140,7 +140,7 @@ Status PictureStore::ensureFile() {
         m_fd = openUnlinkedFile(m_folder);
     }
     if (m_fd < 0)
-        return Error{"Cannot create a file for the slide pictures in " +
+        return Error{"Cannot create a file for the pictures in " +
                      (cache.empty() ? m_folder : cache).string() + ": " + std::strerror(errno)};
     return {};
 }
@@ -206,7 +206,8 @@ Result<PictureStore::Entry> PictureStore::write(const Picture& picture) {
     entry.serial = m_nextSerial++;
     if (Status written = writeAll(m_fd, bytes.data(), bytes.size(), entry.offset); !written) {
         release(entry.offset, entry.size);
-        return written.error();
+        return Error{"Cannot keep the picture in " + m_folder.string() + ": " +
+                     written.error().message};
     }
     return entry;
 }
@@ -219,6 +220,14 @@ Status PictureStore::append(Picture picture) {
     // The picture just stored is the one most likely asked for next.
     m_cache = std::move(picture);
     m_cachedSerial = entry->serial;
+    return {};
+}
+
+Status PictureStore::appendUncached(const Picture& picture) {
+    auto entry = write(picture);
+    if (!entry)
+        return entry.error();
+    m_entries.push_back(*entry);
     return {};
 }
 

@@ -55,6 +55,9 @@ public:
 
     // The picture is taken over as the cached one, so a caller that moves it in copies nothing.
     Status append(Picture picture);
+    // The same for a caller that keeps the picture, or its memory, itself: the store keeps no
+    // copy of it in memory.
+    Status appendUncached(const Picture& picture);
     Status replace(int index, Picture picture);
     void remove(int index);
     void move(int from, int to);

@@ -20,6 +20,7 @@
 #include "platform/sane/scanner.h"
 #include "settings/ini_file.h"
 #include "settings/scanner_choice.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <QAccessible>
@@ -168,6 +169,24 @@ TEST_F(ImageCommandsTest, CommandsWithoutDialogsChangeThePictureInOneUndoStep) {
         EXPECT_EQ(picture(), start) << c.command;
         EXPECT_FALSE(window->document().canUndo()) << c.command << ": one step only";
     }
+}
+
+TEST_F(ImageCommandsTest, AFullPictureStoreKeepsUndoStepsInMemoryAndSaysSoOnce) {
+    const Picture start = gradient(60, 40);
+    load(start);
+    const FileSizeLimit full(512);
+    for (const char* command : {"Negative1", "Verticalflip1", "Negative1", "Verticalflip1"})
+        action(command)->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.front().contains("kept in memory"))
+        << dialogs.messages.front().toStdString();
+    EXPECT_EQ(picture(), start);
+    for (int step = 0; step < 4; ++step)
+        action("Undo1")->trigger();
+    EXPECT_EQ(picture(), start);
+    EXPECT_FALSE(window->document().canUndo());
+    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 TEST_F(ImageCommandsTest, NegativeWorksOnTheSelectionOnly) {

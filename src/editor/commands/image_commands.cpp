@@ -29,6 +29,7 @@
 #include <QInputDialog>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <future>
 
 namespace parvello {
 
@@ -40,12 +41,11 @@ QString text(const Error& error) {
     return QString::fromStdString(error.message);
 }
 
-// Operations that make a new picture of another size replace the one they were given.
-Result<bool> replaceWith(Picture& picture, Result<Picture> made) {
-    if (!made)
-        return made.error();
-    picture = std::move(*made);
-    return true;
+// The new picture an operation made, as a change.
+Result<std::optional<Picture>> made(Result<Picture> picture) {
+    if (!picture)
+        return picture.error();
+    return std::optional<Picture>(std::move(*picture));
 }
 
 } // namespace
@@ -102,24 +102,49 @@ void ImageCommands::connectTo(EditorActions& a) {
 }
 
 bool ImageCommands::change(Progress progress, std::function<Result<bool>(Picture&)> work) {
+    return make(progress,
+                [&work](const Picture& before, Picture& copy) -> Result<std::optional<Picture>> {
+                    // Into memory in use already where there is some: fresh memory costs more to
+                    // touch.
+                    copy = before;
+                    Result<bool> changed = work(copy);
+                    if (!changed)
+                        return changed.error();
+                    if (!*changed)
+                        return std::optional<Picture>();
+                    return std::optional<Picture>(std::move(copy));
+                });
+}
+
+bool ImageCommands::make(Progress progress, MakeWork work) {
+    PictureDocument& document = m_context.document;
     // The command works on what the user sees: annotations are drawn in first.
-    Picture copy = m_context.document.flattenedPicture();
-    Result<bool> changed = false;
+    const bool annotated = !document.annotations().empty();
+    const Picture flattened = annotated ? document.flattenedPicture() : Picture();
+    const Picture& before = annotated ? flattened : document.picture();
+    Result<std::optional<Picture>> made = std::optional<Picture>();
     {
         const QScopedValueRollback<bool> working(m_working, true);
-        changed =
+        made =
             runPictureWork(m_context.progress,
                            progress == Progress::Reset ? ProgressAfter::Reset : ProgressAfter::Keep,
-                           [&work, &copy] { return work(copy); });
+                           [&work, &before, &document] {
+                               // The history's last step goes to disk now, away from the interface
+                               // thread, so that the picture before this change becomes the new
+                               // step as it is, without a copy; the memory it leaves is where the
+                               // operation's copy goes.
+                               document.prepareChange();
+                               Picture spare = document.takeSpareBuffer();
+                               return work(before, spare);
+                           });
     }
-    if (!changed) {
-        m_context.dialogs.error(m_context.window, text(changed.error()));
+    if (!made) {
+        m_context.dialogs.error(m_context.window, text(made.error()));
         return false;
     }
-    if (!*changed)
+    if (!*made)
         return false;
-    const Status kept =
-        m_context.document.apply([&copy](Picture& picture) { picture = std::move(copy); });
+    const Status kept = document.replace(std::move(**made));
     showFailure(kept);
     emit pictureChanged();
     return kept.ok();
@@ -210,8 +235,8 @@ void ImageCommands::Resize1Click() {
     const int height = m_resize->requestedHeight();
     if (width <= 0 || height <= 0)
         return;
-    change(Progress::Keep, [width, height](Picture& p) {
-        return replaceWith(p, imageResize(p, width, height, White));
+    make(Progress::Keep, [width, height](const Picture& p, Picture&) {
+        return made(imageResize(p, width, height, White));
     });
 }
 
@@ -222,8 +247,8 @@ void ImageCommands::Resample1Click() {
     const int height = m_resize->requestedHeight();
     const ResampleFilter filter = m_resize->filter();
     if (width > 0 && height > 0)
-        change(Progress::Reset, [width, height, filter](Picture& p) {
-            return replaceWith(p, resampleTo(p, width, height, filter));
+        make(Progress::Reset, [width, height, filter](const Picture& p, Picture&) {
+            return made(resampleTo(p, width, height, filter));
         });
     resetProgress();
 }
@@ -236,30 +261,33 @@ void ImageCommands::Clear1Click() {
 }
 
 void ImageCommands::Rotate1Click() {
-    m_rotate->prepare(m_context.document.flattenedPicture());
+    const PictureDocument& document = m_context.document;
+    m_rotate->prepare(document.annotations().empty() ? document.picture()
+                                                     : document.flattenedPicture());
     if (m_rotate->exec() == QDialog::Accepted) {
         const int angle = m_rotate->position();
         const Antialias antialias = m_rotate->antialias();
-        change(Progress::Reset, [angle, antialias](Picture& p) -> Result<bool> {
-            if (angle == 0)
-                return false;
-            return replaceWith(p, rotate(p, angle, antialias, White));
-        });
+        make(Progress::Reset,
+             [angle, antialias](const Picture& p, Picture&) -> Result<std::optional<Picture>> {
+                 if (angle == 0)
+                     return std::optional<Picture>();
+                 return made(rotate(p, angle, antialias, White));
+             });
     }
     resetProgress();
 }
 
 void ImageCommands::rotClick() {
-    change(Progress::Keep, [](Picture& p) -> Result<bool> {
-        p = rotateQuarterTurns(p, 1);
-        return true;
+    make(Progress::Keep, [](const Picture& p, Picture& turned) -> Result<std::optional<Picture>> {
+        rotateQuarterTurns(p, 1, turned);
+        return std::optional<Picture>(std::move(turned));
     });
 }
 
 void ImageCommands::rotcClick() {
-    change(Progress::Keep, [](Picture& p) -> Result<bool> {
-        p = rotateQuarterTurns(p, 3);
-        return true;
+    make(Progress::Keep, [](const Picture& p, Picture& turned) -> Result<std::optional<Picture>> {
+        rotateQuarterTurns(p, 3, turned);
+        return std::optional<Picture>(std::move(turned));
     });
 }
 
@@ -290,7 +318,10 @@ void ImageCommands::Effects1Click() {
 }
 
 void ImageCommands::showEffects(std::uint16_t pages) {
-    const Picture picture = m_context.document.flattenedPicture();
+    const PictureDocument& document = m_context.document;
+    const Picture flattened =
+        document.annotations().empty() ? Picture() : document.flattenedPicture();
+    const Picture& picture = document.annotations().empty() ? document.picture() : flattened;
     const PixelArea area = areaWithin(picture, selectedArea());
     // The effects need colour and something to spread over.
     if (picture.isMono() || (area.width < 2 && area.height < 2)) {
@@ -306,21 +337,21 @@ void ImageCommands::showEffects(std::uint16_t pages) {
         const EffectChoice choice = m_effects->choice();
         const Picture& areaPicture = m_effects->source();
         const bool whole = area.width == picture.width() && area.height == picture.height();
-        change(Progress::Reset, [&](Picture& p) -> Result<bool> {
-            FftFilter fft;
-            auto result = runEffect(choice, areaPicture, fft);
-            if (!result)
-                return result.error();
-            if (whole) {
-                p = std::move(*result);
-                return true;
-            }
-            // A turned selection keeps the selection's size, cut about its middle.
-            const Picture& done = *result;
-            drawPicture(p, done, area.x - (done.width() - area.width) / 2,
-                        area.y - (done.height() - area.height) / 2);
-            return true;
-        });
+        make(Progress::Reset,
+             [&](const Picture& before, Picture& p) -> Result<std::optional<Picture>> {
+                 FftFilter fft;
+                 auto result = runEffect(choice, areaPicture, fft);
+                 if (!result)
+                     return result.error();
+                 if (whole)
+                     return std::optional<Picture>(std::move(*result));
+                 // A turned selection keeps the selection's size, cut about its middle.
+                 const Picture& done = *result;
+                 p = before;
+                 drawPicture(p, done, area.x - (done.width() - area.width) / 2,
+                             area.y - (done.height() - area.height) / 2);
+                 return std::optional<Picture>(std::move(p));
+             });
     }
     resetProgress();
 }
@@ -373,7 +404,7 @@ void ImageCommands::Acquire1Click() {
     // Kept as a change, not as a freshly opened file, so that closing asks before a scan that
     // was never saved is lost, and Undo brings back the picture it replaced.
     Picture picture = std::move(*scanned);
-    showFailure(m_context.document.apply([&picture](Picture& p) { p = std::move(picture); }));
+    showFailure(m_context.document.replace(std::move(picture)));
     m_context.view->setSelection(std::nullopt);
     emit pictureChanged();
 }

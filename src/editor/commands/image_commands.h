@@ -91,6 +91,11 @@ private:
     // Runs `work` on a copy of the picture away from the interface thread; when it reports a
     // change, the copy becomes the picture with one undo step. Errors reach the user.
     bool change(Progress progress, std::function<Result<bool>(Picture&)> work);
+    // The same for an operation that makes a new picture from the picture as it is (no copy is
+    // made for it); no picture means no change. `spare` is memory it may fill (any size).
+    using MakeWork =
+        std::function<Result<std::optional<Picture>>(const Picture& before, Picture& spare)>;
+    bool make(Progress progress, MakeWork work);
     void showFailure(const Status& status);
     std::optional<PixelArea> selectedArea() const;
     void showEffects(std::uint16_t pages);

@@ -38,7 +38,8 @@ void PictureDocument::makeNewCanvas() {
 }
 
 Status PictureDocument::beginChange() {
-    const Status kept = m_history.record(&m_picture, m_annotations, m_state);
+    // The change works on the picture in place: the step needs a copy of it.
+    const Status kept = m_history.record(std::optional<Picture>(m_picture), m_annotations, m_state);
     if (!kept)
         return kept;
     m_state = m_nextState++;
@@ -50,10 +51,14 @@ void PictureDocument::drawAnnotations() {
     if (m_annotations.empty() || !m_flattener)
         return;
     m_flattener(m_picture, m_annotations);
+    noteFlattenedSteps();
+    m_annotations.clear();
+}
+
+void PictureDocument::noteFlattenedSteps() {
     for (const Annotation& a : m_annotations)
         if (a.kind == AnnotationKind::StepMarker)
             m_flattenedSteps = std::max(m_flattenedSteps, a.number);
-    m_annotations.clear();
 }
 
 Picture PictureDocument::flattenedPicture() const {
@@ -66,7 +71,7 @@ Picture PictureDocument::flattenedPicture() const {
 Status PictureDocument::changeAnnotations(AnnotationList annotations) {
     if (annotations == m_annotations)
         return {};
-    const Status kept = m_history.record(nullptr, m_annotations, m_state);
+    const Status kept = m_history.record(std::nullopt, m_annotations, m_state);
     if (!kept)
         return kept;
     m_state = m_nextState++;
@@ -88,8 +93,7 @@ Status PictureDocument::step(Direction direction) {
                       : m_history.redo(m_picture, m_annotations, m_state);
     if (!other)
         return other.error();
-    if (other->picture)
-        m_picture = std::move(*other->picture);
+    m_picture = std::move(*other->picture);
     m_annotations = std::move(other->annotations);
     m_state = other->state;
     return {};
@@ -114,7 +118,7 @@ Result<std::optional<Picture>> PictureDocument::cut(const std::optional<PixelRec
 }
 
 Status PictureDocument::paste(const Picture& clip) {
-    return apply([&clip](Picture& picture) { picture = clip; });
+    return replace(clip);
 }
 
 Status PictureDocument::pasteToRect(const Picture& clip,
@@ -131,13 +135,25 @@ Status PictureDocument::pasteAt(const Picture& clip, int x, int y) {
 Status PictureDocument::crop(const std::optional<PixelRect>& selection) {
     if (!selects(selection, m_picture))
         return {};
-    return apply([&](Picture& picture) { picture = copyRegion(picture, *selection); });
+    return replace(copyRegion(m_annotations.empty() ? m_picture : flattenedPicture(), *selection));
 }
 
 Status PictureDocument::apply(const std::function<void(Picture&)>& change) {
     const Status kept = beginChange();
     if (kept)
         change(m_picture);
+    return kept;
+}
+
+Status PictureDocument::replace(Picture result) {
+    const Status kept = m_history.record(std::move(m_picture), m_annotations, m_state);
+    if (!kept)
+        return kept;
+    m_state = m_nextState++;
+    // The result was made from the picture with its annotations drawn in.
+    noteFlattenedSteps();
+    m_annotations.clear();
+    m_picture = std::move(result);
     return kept;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace parvello {
@@ -79,6 +80,17 @@ public:
     // A change made by a command that lives elsewhere (the image commands): `change` gets the
     // picture after the undo copy has been kept.
     Status apply(const std::function<void(Picture&)>& change);
+    // A command's result, made from flattenedPicture(), becomes the picture; the picture before
+    // becomes the undo step as it is, without a copy.
+    Status replace(Picture result);
+    // Work to do before the next change, to be done while a command's operation runs on a
+    // worker thread: it leaves the document as the interface thread sees it.
+    void prepareChange() { m_history.prepareRecord(); }
+    // Memory to make the copy a command works on in, once prepareChange() has run; see
+    // UndoHistory::takeSpare().
+    Picture takeSpareBuffer() { return m_history.takeSpare(); }
+    // Once, when undo steps had to be kept in memory: what the user should know.
+    std::optional<std::string> takeHistoryNotice() { return m_history.takeNotice(); }
 
 private:
     enum class Direction { Back, Forward };
@@ -86,6 +98,7 @@ private:
     // Keeps the undo step of a change to the picture, the annotations then drawn into it.
     Status beginChange();
     void drawAnnotations();
+    void noteFlattenedSteps();
 
     Picture m_picture;
     AnnotationList m_annotations;

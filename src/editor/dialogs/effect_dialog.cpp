@@ -17,8 +17,10 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,6 +104,11 @@ EffectDialog::EffectDialog(QWidget* parent)
         connect(from->verticalScrollBar(), &QScrollBar::valueChanged, this,
                 [this, from, to] { syncScroll(from, to); });
     }
+
+    m_refit = new QTimer(this);
+    m_refit->setSingleShot(true);
+    m_refit->setInterval(150);
+    connect(m_refit, &QTimer::timeout, this, &EffectDialog::refit);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -379,11 +386,7 @@ void EffectDialog::prepare(Picture source, std::uint16_t pages) {
         for (const auto& [kind, widget] : m_pages)
             if (kind == page)
                 PageControl->addTab(widget, pageTitle(kind));
-    m_sourceLabel->setPixmap(QPixmap::fromImage(imageView(*m_source)));
-    m_sourceLabel->adjustSize();
-    m_previewLabel->setPixmap(QPixmap::fromImage(imageView(*m_source)));
-    m_previewLabel->adjustSize();
-    m_preview = *m_source;
+    fitShownPicture();
     lockPreview->setChecked(true);
     PageControl->setCurrentIndex(0);
     m_preparing = false;
@@ -407,16 +410,62 @@ void EffectDialog::showPage(EffectPage page) {
 
 EffectChoice EffectDialog::choice() const {
     EffectChoice chosen = m_choice;
+    // The regions were drawn on the spectrum of the picture as shown.
+    if (m_shown && m_shown->scale < 1)
+        chosen.fft.regions =
+            regionsOfWholePicture(m_choice.fft.regions, m_source->width(), m_source->height(),
+                                  m_shown->picture.width(), m_shown->picture.height());
     for (const auto& [kind, widget] : m_pages)
         if (widget == PageControl->currentWidget())
             chosen.page = kind;
     return chosen;
 }
 
-void EffectDialog::requestPreview() {
-    if (m_preparing || !m_worker || !m_source || PageControl->count() == 0)
+void EffectDialog::fitShownPicture() {
+    // The views' room as laid out now, also before the dialog is first shown.
+    layout()->activate();
+    const QSize room = m_previewArea->maximumViewportSize();
+    m_shown = std::make_shared<const PreviewPicture>(
+        shrinkForPreview(*m_source, room.width(), room.height()));
+    m_shownRoom = room;
+    m_sourceLabel->setPixmap(QPixmap::fromImage(imageView(m_shown->picture)));
+    m_sourceLabel->adjustSize();
+    m_previewLabel->setPixmap(QPixmap::fromImage(imageView(m_shown->picture)));
+    m_previewLabel->adjustSize();
+    m_preview = m_shown->picture;
+}
+
+void EffectDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // A big picture is fitted to the views again once the resizing has come to rest.
+    if (m_source && m_shown && m_shown->scale < 1)
+        m_refit->start();
+}
+
+void EffectDialog::refit() {
+    if (!m_source || !m_shown || m_previewArea->maximumViewportSize() == m_shownRoom)
         return;
-    m_lastRequest = m_worker->request(m_source, choice());
+    // Regions drawn on the spectrum belong to the spectrum shown so far.
+    const std::vector<PixelArea> regions = m_choice.fft.regions;
+    const int oldWidth = m_shown->picture.width();
+    const int oldHeight = m_shown->picture.height();
+    fitShownPicture();
+    if (!regions.empty()) {
+        m_choice.fft.regions = regionsOfWholePicture(
+            regions, m_shown->picture.width(), m_shown->picture.height(), oldWidth, oldHeight);
+        const QSignalBlocker quiet(spectrum);
+        spectrum->clearRegions();
+        for (const PixelArea& region : m_choice.fft.regions)
+            spectrum->addRegion(region);
+    }
+    spectrum->setSpectrum(Picture());
+    requestPreview();
+}
+
+void EffectDialog::requestPreview() {
+    if (m_preparing || !m_worker || !m_shown || PageControl->count() == 0)
+        return;
+    m_lastRequest = m_worker->request(m_shown, m_source->width(), m_source->height(), choice());
     m_status->setText(tr("Computing the preview..."));
 }
 

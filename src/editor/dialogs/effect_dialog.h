@@ -2,10 +2,12 @@
 
 // "Previews": the effect dialog of "Color Adjust..." and "Effects...". It shows the chosen pages
 // only, the picture (or the selected part) beside a live preview of the current page's effect,
-// computed on a worker thread so the dialog answers while it works. "Lock preview" keeps the
+// computed on a worker thread so the dialog answers while it works. A picture larger than the
+// views is shown whole, shrunk to fit them, and previewed at that size. "Lock preview" keeps the
 // two views scrolled together.
 
 #include "editor/commands/effect_choice.h"
+#include "editor/commands/effect_preview_scale.h"
 #include "imaging/picture.h"
 
 #include <QDialog>
@@ -21,6 +23,7 @@ class QRadioButton;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace parvello {
@@ -42,6 +45,8 @@ public:
     // The current page with every page's settings.
     EffectChoice choice() const;
     const Picture& source() const { return *m_source; }
+    // The picture as the views show it: shrunk to fit them when it is larger.
+    const PreviewPicture& shown() const { return *m_shown; }
     // The last preview shown, and whether one is still being computed.
     const Picture& preview() const { return m_preview; }
     bool previewPending() const { return m_shownRequest != m_lastRequest; }
@@ -55,7 +60,13 @@ public:
 signals:
     void previewShown();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Makes the picture to show for the views' present size.
+    void fitShownPicture();
+    void refit();
     // A labelled spin box on a form whose value goes straight into `setting`, one of the
     // dialog's settings, and asks for a new preview.
     QSpinBox* addSetting(QFormLayout* form, const QString& label, int min, int max, int value,
@@ -78,6 +89,9 @@ private:
     void syncScroll(QScrollArea* from, QScrollArea* to);
 
     std::shared_ptr<const Picture> m_source;
+    std::shared_ptr<const PreviewPicture> m_shown;
+    QSize m_shownRoom;
+    QTimer* m_refit = nullptr;
     Picture m_preview;
     EffectChoice m_choice;
     std::vector<std::pair<EffectPage, QWidget*>> m_pages;

@@ -18,13 +18,13 @@ PreviewWorker::~PreviewWorker() {
     m_thread.join();
 }
 
-std::uint64_t PreviewWorker::request(std::shared_ptr<const Picture> source,
-                                     const EffectChoice& choice) {
+std::uint64_t PreviewWorker::request(std::shared_ptr<const PreviewPicture> shown, int fullWidth,
+                                     int fullHeight, const EffectChoice& choice) {
     std::uint64_t number = 0;
     {
         std::lock_guard lock(m_mutex);
         number = ++m_lastNumber;
-        m_pending = Job{number, std::move(source), choice};
+        m_pending = Job{number, std::move(shown), fullWidth, fullHeight, choice};
     }
     m_wake.notify_one();
     return number;
@@ -43,11 +43,11 @@ void PreviewWorker::run() {
         }
         PreviewResult result;
         result.request = job.number;
-        bool analysed = m_analysedSource == job.source;
+        bool analysed = m_analysedSource == job.shown;
         if (job.choice.page == EffectPage::Fft && !analysed) {
-            const Status ready = m_fft.analyse(*job.source);
+            const Status ready = m_fft.analyse(job.shown->picture);
             if (ready) {
-                m_analysedSource = job.source;
+                m_analysedSource = job.shown;
                 analysed = true;
                 result.spectrum = m_fft.spectrum();
             } else {
@@ -55,7 +55,8 @@ void PreviewWorker::run() {
             }
         }
         if (result.error.empty()) {
-            const Status done = runEffect(job.choice, *job.source, m_output, m_fft, analysed);
+            const Status done = runPreviewEffect(job.choice, job.fullWidth, job.fullHeight,
+                                                 *job.shown, m_output, m_fft, analysed);
             if (done)
                 result.picture = m_output;
             else

@@ -1,10 +1,12 @@
 #pragma once
 
-// Computes effect previews on a thread of its own. Requests replace each other: when the user
-// moves a control faster than the effect runs, only the latest request is computed, and each
-// result is handed back on the interface thread with the number of its request.
+// Computes effect previews on a thread of its own, on the picture as the dialog shows it (shrunk
+// to fit when it is big). Requests replace each other: when the user moves a control faster than
+// the effect runs, only the latest request is computed, and each result is handed back on the
+// interface thread with the number of its request.
 
 #include "editor/commands/effect_choice.h"
+#include "editor/commands/effect_preview_scale.h"
 #include "imaging/ops/fft_filter.h"
 #include "imaging/picture.h"
 
@@ -32,8 +34,10 @@ public:
     explicit PreviewWorker(QObject* parent = nullptr);
     ~PreviewWorker() override;
 
+    // `choice` as it applies to the whole picture of fullWidth x fullHeight, shown as `shown`.
     // Returns the request's number; results of older requests may still arrive.
-    std::uint64_t request(std::shared_ptr<const Picture> source, const EffectChoice& choice);
+    std::uint64_t request(std::shared_ptr<const PreviewPicture> shown, int fullWidth,
+                          int fullHeight, const EffectChoice& choice);
 
 signals:
     void finished(const parvello::PreviewResult& result);
@@ -41,7 +45,9 @@ signals:
 private:
     struct Job {
         std::uint64_t number = 0;
-        std::shared_ptr<const Picture> source;
+        std::shared_ptr<const PreviewPicture> shown;
+        int fullWidth = 0;
+        int fullHeight = 0;
         EffectChoice choice;
     };
     void run();
@@ -53,7 +59,7 @@ private:
     bool m_stopping = false;
     // Owned by the thread: the FFT of the last source and the reused output picture.
     FftFilter m_fft;
-    std::shared_ptr<const Picture> m_analysedSource;
+    std::shared_ptr<const PreviewPicture> m_analysedSource;
     Picture m_output;
     std::thread m_thread;
 };

@@ -102,7 +102,8 @@ void applyBumpMap(const Picture& src, Picture& dst, const BumpMapParams& params)
     const float lx = static_cast<float>(std::cos(azimuth) * std::cos(elevation));
     const float ly = static_cast<float>(-std::sin(azimuth) * std::cos(elevation));
     const float lz = static_cast<float>(std::sin(elevation));
-    const float depth = std::clamp(params.depth, 1, 20) / 32.0f;
+    const float depth =
+        static_cast<float>(std::clamp(params.depth, 1, 20) / 32.0 * params.pixelSize);
     prepareEffectOutput(src, dst);
     forEachRowBand(height, DefaultOpThreads, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {

@@ -13,6 +13,9 @@ struct BumpMapParams {
     int azimuth = 135;  // direction the light comes from, degrees counter-clockwise from east
     int elevation = 45; // height of the light above the picture, 1 to 90 degrees
     int depth = 3;      // how strongly luminance differences read as relief, 1 to 20
+    // The size of a pixel against the picture's own: a copy shrunk to a quarter for a preview
+    // has slopes four times as steep from pixel to pixel, and counts them a quarter as much.
+    double pixelSize = 1;
 };
 
 // Reads the picture's luminance as a relief lit by a distant light; flat areas keep their colour.

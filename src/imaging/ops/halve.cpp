@@ -5,13 +5,21 @@
 namespace parvello {
 
 Picture halvePicture(const Picture& source) {
-    if (source.isNull())
-        return {};
+    Picture out;
+    halvePicture(source, out);
+    return out;
+}
+
+void halvePicture(const Picture& source, Picture& out) {
+    if (source.isNull()) {
+        out = Picture();
+        return;
+    }
     const Picture converted = source.isMono() ? source.toRgb24() : Picture();
     const Picture& src = source.isMono() ? converted : source;
     const int width = std::max(1, (src.width() + 1) / 2);
     const int height = std::max(1, (src.height() + 1) / 2);
-    Picture out(width, height);
+    out.reset(width, height);
     out.setDpi(src.dpiX(), src.dpiY());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* top = src.row(std::min(2 * y, src.height() - 1));
@@ -27,7 +35,6 @@ Picture halvePicture(const Picture& source) {
                     4);
         }
     }
-    return out;
 }
 
 } // namespace parvello

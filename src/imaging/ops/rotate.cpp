@@ -167,15 +167,21 @@ Picture& shearBuffer(Picture& kept, Picture& fresh, int width, int height) {
 } // namespace
 
 Picture rotateQuarterTurns(const Picture& src, int turns) {
+    Picture dst;
+    rotateQuarterTurns(src, turns, dst);
+    return dst;
+}
+
+void rotateQuarterTurns(const Picture& src, int turns, Picture& dst) {
     turns = ((turns % 4) + 4) % 4;
-    if (turns == 0 || src.isNull())
-        return src;
+    if (turns == 0 || src.isNull()) {
+        dst = src;
+        return;
+    }
     const bool swaps = turns % 2 == 1;
-    Picture dst(swaps ? src.height() : src.width(), swaps ? src.width() : src.height(),
-                src.format());
+    dst.reset(swaps ? src.height() : src.width(), swaps ? src.width() : src.height(), src.format());
     dst.setDpi(swaps ? src.dpiY() : src.dpiX(), swaps ? src.dpiX() : src.dpiY());
     copyTurned(src, dst, turns);
-    return dst;
 }
 
 Result<Picture> rotate(const Picture& src, double degrees, Antialias antialias, Rgb background) {

@@ -15,6 +15,8 @@ enum class Antialias : std::uint8_t { Off, On };
 // Exact pixel moves: `turns` quarter turns counter-clockwise (any whole number; negative turns
 // go clockwise). Width and height change places on odd turns.
 Picture rotateQuarterTurns(const Picture& src, int turns);
+// The same into `dst` (not `src`), whose memory is used again when it is large enough.
+void rotateQuarterTurns(const Picture& src, int turns, Picture& dst);
 
 // Turns `src` counter-clockwise by `degrees` (clockwise when negative). The nearest multiple of
 // 90 degrees is an exact pixel move; the rest, at most 45 degrees either way, is done by three
