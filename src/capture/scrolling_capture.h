@@ -23,8 +23,6 @@ enum class ScrollMode {
 
 struct ScrollSettings {
     static constexpr int DefaultHeightLimit = 20000;
-    static constexpr int MinHeightLimit = 100;
-    static constexpr int MaxHeightLimit = 100000;
     ScrollMode mode = ScrollMode::Automatic;
     int heightLimit = DefaultHeightLimit;
 };
