@@ -16,7 +16,7 @@ packages=(
   # shows as videos and animated GIFs, with captions laid out by Pango
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libpango1.0-dev
   # X11 platform layer
-  libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon

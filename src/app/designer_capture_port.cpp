@@ -53,6 +53,14 @@ int DesignerCapturePort::captureDelaySeconds() const {
     return m_designer.optionsPage()->spdelay->value();
 }
 
+ScrollSettings DesignerCapturePort::scrollSettings() const {
+    const OptionsPage* page = m_designer.optionsPage();
+    ScrollSettings settings;
+    settings.mode = page->rdscroll->itemIndex() == 1 ? ScrollMode::Manual : ScrollMode::Automatic;
+    settings.heightLimit = page->spscrollmax->value();
+    return settings;
+}
+
 void DesignerCapturePort::showCountdown(int secondsLeft) {
     m_designer.showCaptureCountdown(secondsLeft);
 }

@@ -22,6 +22,7 @@ public:
     RememberedArea rememberedArea() const override;
     void setRememberedArea(const RememberedArea& area) override;
     int captureDelaySeconds() const override;
+    ScrollSettings scrollSettings() const override;
     void showCountdown(int secondsLeft) override;
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;

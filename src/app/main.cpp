@@ -3,6 +3,7 @@
 
 #include "app/designer_capture_port.h"
 #include "app/designer_slide_editor.h"
+#include "app/editor_capture_port.h"
 #include "app/start_request.h"
 #include "app/ui/about_box.h"
 #include "app/ui/program_files.h"
@@ -27,12 +28,14 @@
 #include "settings/settings_path.h"
 #include "ui/icons.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -61,6 +64,18 @@ int runEditor(const QString& path) {
     DialogPeripherals peripherals(printing);
     const std::unique_ptr<Scanner> scanner = makeSaneScanner();
     EditorWindow editor(EditorServices{settings, dialogs, peripherals, scanner.get()});
+    // The editor on its own captures from its menu; the system-wide keys stay the designer's.
+    // The display system is asked only when the user first captures, so that a desktop whose
+    // portals are slow to answer does not hold up opening a picture.
+    EditorCapturePort capturePort(editor, dialogs, settings);
+    std::unique_ptr<CaptureSystem> capture;
+    QObject::connect(editor.actions().ScrollingCapture1, &QAction::triggered, &editor, [&] {
+        if (!capture)
+            capture = std::make_unique<CaptureSystem>(capturePort, openCapturePlatform(), nullptr,
+                                                      CaptureSystem::HotKeys::Leave);
+        capture->captureScrolling();
+    });
+    editor.setCaptureAvailable(true);
     editor.show();
     // Opened once the window is up, so a message about the file has a window to stand on.
     QTimer::singleShot(0, &editor, [&editor, path] { editor.openStartupFile(path); });

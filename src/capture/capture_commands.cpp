@@ -13,10 +13,19 @@ CaptureCommands::Start CaptureCommands::hotKey(int id) {
     return kind ? run(*kind) : Start::Nothing;
 }
 
+void CaptureCommands::setScrolling(ScrollingCapture* scrolling, std::string unavailable) {
+    m_scrolling = scrolling;
+    m_scrollingUnavailable = std::move(unavailable);
+}
+
 CaptureCommands::Start CaptureCommands::run(CaptureKind kind) {
     // A request during a wait or over an overlay would disturb the capture under way.
     if (m_busy)
         return Start::Busy;
+    if (kind == CaptureKind::Scrolling && !m_scrolling) {
+        m_designer.showCaptureError(m_scrollingUnavailable);
+        return Start::Unavailable;
+    }
     if (m_designer.isSlideListLocked()) {
         // A hot key pressed now would otherwise seem to do nothing at all.
         m_designer.showCaptureStatus(LockedMessage);
@@ -56,6 +65,7 @@ void CaptureCommands::begin() {
     switch (m_kind) {
     case CaptureKind::Area:
     case CaptureKind::FixedArea:
+    case CaptureKind::Scrolling:
         m_scheduler.after(SettleTime, [this] { openAreaOverlay(); });
         break;
     case CaptureKind::Object:
@@ -91,6 +101,30 @@ void CaptureCommands::openAreaOverlay() {
 void CaptureCommands::areaOverlayEnded(AreaOverlayResult result) {
     if (!result.ok)
         return finish();
+    if (m_kind == CaptureKind::Scrolling) {
+        // A dragged area scrolls as it is; a click without dragging picks the window there.
+        const ScreenArea primary = m_overlays.primaryScreen();
+        ScreenArea area = areaOf(result.selection);
+        area.x += primary.x;
+        area.y += primary.y;
+        if (area.isEmpty()) {
+            const ScreenPoint point{primary.x + result.selection.Left,
+                                    primary.y + result.selection.Top};
+            Result<std::optional<ScreenArea>> window = m_grabber.windowAt(point);
+            if (!window)
+                return fail(window.error().message);
+            if (!*window)
+                return finish();
+            area = **window;
+        }
+        Result<ScreenArea> screen = m_grabber.virtualScreen();
+        if (!screen)
+            return fail(screen.error().message);
+        area = intersect(area, *screen);
+        if (area.isEmpty())
+            return finish();
+        return m_scheduler.after(SettleTime, [this, area] { startScrolling(area); });
+    }
     m_areaResult = std::move(result);
     m_scheduler.after(SettleTime, [this] { addAreaPicture(); });
 }
@@ -177,6 +211,21 @@ void CaptureCommands::addChosenPicture() {
     else
         m_designer.addSlideFromView(std::move(*picture));
     finish();
+}
+
+void CaptureCommands::startScrolling(const ScreenArea& area) {
+    m_scrolling->start(area, m_designer.scrollSettings(),
+                       [this](ScrollOutcome outcome) { scrollingEnded(std::move(outcome)); });
+}
+
+void CaptureCommands::scrollingEnded(ScrollOutcome outcome) {
+    if (!outcome.picture.isNull())
+        m_designer.addSlideFromBitmap(std::move(outcome.picture));
+    if (!outcome.error.empty())
+        return fail(outcome.error);
+    finish();
+    if (!outcome.note.empty())
+        m_designer.showCaptureStatus(outcome.note);
 }
 
 void CaptureCommands::fail(const std::string& message) {

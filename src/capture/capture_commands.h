@@ -1,6 +1,6 @@
 #pragma once
 
-// The five capture commands of the designer: they take the designer out of the picture, wait
+// The six capture commands of the designer: they take the designer out of the picture, wait
 // for the screen to settle, take the picture (through an overlay where the user chooses what),
 // hand it to the slide list and bring the designer back. One capture runs at a time.
 
@@ -8,6 +8,7 @@
 #include "capture/capture_kinds.h"
 #include "capture/capture_overlays.h"
 #include "capture/scheduler.h"
+#include "capture/scrolling_capture.h"
 #include "platform/screen_grabber.h"
 
 #include <chrono>
@@ -40,6 +41,10 @@ public:
     CaptureCommands(const CaptureCommands&) = delete;
     CaptureCommands& operator=(const CaptureCommands&) = delete;
 
+    // The scrolling capture, where the display system lets the program scroll and listen;
+    // otherwise why it cannot run.
+    void setScrolling(ScrollingCapture* scrolling, std::string unavailable);
+
     Start run(CaptureKind kind);
     // PrintScreen (223) captures what the designer's PrintScreen choice says, Alt+PrintScreen
     // (224) the active window.
@@ -61,6 +66,8 @@ private:
     void addObjectPicture();
     void addWholeSource();
     void addChosenPicture();
+    void startScrolling(const ScreenArea& area);
+    void scrollingEnded(ScrollOutcome outcome);
     void fail(const std::string& message);
     void finish();
 
@@ -68,6 +75,8 @@ private:
     CaptureDesigner& m_designer;
     CaptureOverlays& m_overlays;
     Scheduler& m_scheduler;
+    ScrollingCapture* m_scrolling = nullptr;
+    std::string m_scrollingUnavailable = "Scrolling capture needs an X11 desktop.";
 
     bool m_busy = false;
     CaptureKind m_kind = CaptureKind::Desktop;

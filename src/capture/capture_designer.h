@@ -3,6 +3,7 @@
 // What the capture commands need from the designer window. The designer implements it; the
 // commands never touch its widgets directly.
 
+#include "capture/scrolling_capture.h"
 #include "capture/selection_rect.h"
 #include "imaging/picture.h"
 
@@ -42,6 +43,9 @@ public:
     // Appends a slide made from a picture that is not empty through the staging picture,
     // leaving the property page as it is (active window and desktop captures).
     virtual void addSlideFromView(Picture picture) = 0;
+
+    // The scrolling capture's mode and height limit from the "Options" page.
+    virtual ScrollSettings scrollSettings() const { return {}; }
 
     // A capture failed for a reason the user should know (no X11 session, a lost display).
     virtual void showCaptureError(const std::string& message) = 0;

@@ -22,6 +22,8 @@ std::optional<CaptureKind> hotKeyKind(int id, int rdcapt) {
         return printScreenKind(rdcapt);
     if (id == AltPrintScreenHotKey)
         return CaptureKind::ActiveWindow;
+    if (id == ShiftPrintScreenHotKey)
+        return CaptureKind::Scrolling;
     return std::nullopt;
 }
 

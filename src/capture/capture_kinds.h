@@ -1,6 +1,6 @@
 #pragma once
 
-// The five kinds of screen capture and the two system-wide keys that start them.
+// The six kinds of screen capture and the three system-wide keys that start them.
 
 #include <optional>
 
@@ -12,11 +12,13 @@ enum class CaptureKind {
     Object,       // the window or control clicked on
     ActiveWindow, // the client area of the window the user works in
     Desktop,      // the whole virtual screen
+    Scrolling,    // a dragged area or a clicked window, scrolled and joined into one picture
 };
 
-// Hot-key ids: PrintScreen, and Alt+PrintScreen.
+// Hot-key ids: PrintScreen, Alt+PrintScreen and Shift+PrintScreen.
 inline constexpr int PrintScreenHotKey = 223;
 inline constexpr int AltPrintScreenHotKey = 224;
+inline constexpr int ShiftPrintScreenHotKey = 225;
 
 // What PrintScreen captures for each item of the "Active Capture Hot Key (PrintScreen)" choice
 // (`rdcapt`): 0 area, 1 fixed area, 2 active window, 3 desktop; nothing for any other value.

@@ -5,7 +5,9 @@
 #include "platform/portal/portal_hot_keys.h"
 #include "platform/portal/portal_screen_grabber.h"
 #include "platform/x11/x11_hot_keys.h"
+#include "platform/x11/x11_input_watch.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "platform/x11/x11_scroll_input.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -24,6 +26,15 @@ CapturePlatform openX11Platform() {
         platform.hotKeys = std::move(*hotKeys);
     else
         platform.hotKeys = std::make_unique<UnavailableHotKeys>(hotKeys.error().message);
+    auto input = x11::X11ScrollInput::open();
+    auto watch = x11::X11InputWatch::open();
+    if (input && watch) {
+        platform.scrollInput = std::move(*input);
+        platform.inputWatch = std::move(*watch);
+    } else {
+        platform.noScrolling = "Scrolling capture is not available: " +
+                               (input ? watch.error().message : input.error().message) + ".";
+    }
     return platform;
 }
 
@@ -62,8 +73,10 @@ CapturePlatform openCapturePlatform() {
     case SessionKind::None:
         break;
     }
-    return {std::make_unique<UnavailableScreenGrabber>(NoSessionMessage),
-            std::make_unique<UnavailableHotKeys>(NoSessionMessage)};
+    CapturePlatform none;
+    none.grabber = std::make_unique<UnavailableScreenGrabber>(NoSessionMessage);
+    none.hotKeys = std::make_unique<UnavailableHotKeys>(NoSessionMessage);
+    return none;
 }
 
 } // namespace parvello

@@ -3,17 +3,29 @@
 // The screen grabber and the system-wide keys of the session the program runs in.
 
 #include "platform/global_hot_keys.h"
+#include "platform/input_watch.h"
 #include "platform/screen_grabber.h"
+#include "platform/scroll_input.h"
 
 #include <QDBusConnection>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace parvello {
+
+inline constexpr const char* NoScrollingMessage =
+    "Scrolling capture needs an X11 desktop: this desktop lets programs take single screenshots "
+    "only, and neither scroll other programs nor notice their keys and clicks.";
 
 struct CapturePlatform {
     std::unique_ptr<ScreenGrabber> grabber;
     std::unique_ptr<GlobalHotKeys> hotKeys;
+    // The scrolling capture turns the wheel and listens for the user's keys and clicks; where
+    // the display system allows neither, both are null and `noScrolling` says why.
+    std::unique_ptr<ScrollInput> scrollInput;
+    std::unique_ptr<InputWatch> inputWatch;
+    std::string noScrolling = NoScrollingMessage;
 };
 
 // X11 through own connections to $DISPLAY; Wayland through the desktop's portals on the session

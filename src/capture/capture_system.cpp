@@ -1,16 +1,27 @@
 #include "capture/capture_system.h"
 
 #include <QSocketNotifier>
+#include <chrono>
 
 namespace parvello {
 
 CaptureSystem::CaptureSystem(CaptureDesigner& designer, QObject* parent)
     : CaptureSystem(designer, openCapturePlatform(), parent) {}
 
-CaptureSystem::CaptureSystem(CaptureDesigner& designer, CapturePlatform platform, QObject* parent)
+CaptureSystem::CaptureSystem(CaptureDesigner& designer, CapturePlatform platform, QObject* parent,
+                             HotKeys hotKeys)
     : QObject(parent), m_platform(std::move(platform)),
       m_commands(*m_platform.grabber, designer, m_overlays, m_scheduler) {
-    registerHotKeys();
+    if (m_platform.scrollInput && m_platform.inputWatch)
+        m_scrolling = std::make_unique<ScrollingCapture>(
+            *m_platform.grabber, *m_platform.scrollInput, *m_platform.inputWatch, m_scrollProgress,
+            m_scheduler, [] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch());
+            });
+    m_commands.setScrolling(m_scrolling.get(), m_platform.noScrolling);
+    if (hotKeys == HotKeys::Take)
+        registerHotKeys();
 }
 
 CaptureSystem::~CaptureSystem() {
@@ -27,8 +38,14 @@ void CaptureSystem::registerHotKeys() {
         const char* name;
         HotKeyModifier modifier;
     } wanted[] = {{PrintScreenHotKey, "PrintScreen", HotKeyModifier::None},
-                  {AltPrintScreenHotKey, "Alt+PrintScreen", HotKeyModifier::Alt}};
+                  {AltPrintScreenHotKey, "Alt+PrintScreen", HotKeyModifier::Alt},
+                  {ShiftPrintScreenHotKey, "Shift+PrintScreen", HotKeyModifier::Shift}};
     for (const auto& key : wanted) {
+        // A key for a capture that cannot run here would only take it from other programs.
+        if (key.id == ShiftPrintScreenHotKey && !m_scrolling) {
+            m_hotKeyStates.push_back({key.id, key.name, false, "scrolling capture needs X11", {}});
+            continue;
+        }
         const Status status =
             keys.registerHotKey(key.id, {HotKeyChord::Key::PrintScreen, key.modifier});
         m_hotKeyStates.push_back({key.id, key.name, status.ok(),

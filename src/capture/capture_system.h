@@ -9,9 +9,12 @@
 #include "capture/hot_key_state.h"
 #include "capture/qt_capture_overlays.h"
 #include "capture/qt_scheduler.h"
+#include "capture/qt_scroll_progress.h"
+#include "capture/scrolling_capture.h"
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QSocketNotifier;
@@ -21,18 +24,27 @@ namespace parvello {
 class CaptureSystem : public QObject {
     Q_OBJECT
 public:
-    // Opens the session's platform (X11 now) and registers the two hot keys.
+    // Whether the system-wide keys are taken: the designer takes them, the picture editor
+    // captures from its menu only.
+    enum class HotKeys { Take, Leave };
+
+    // Opens the session's platform (X11 or a Wayland desktop's portals) and registers the
+    // three hot keys.
     explicit CaptureSystem(CaptureDesigner& designer, QObject* parent = nullptr);
-    CaptureSystem(CaptureDesigner& designer, CapturePlatform platform, QObject* parent = nullptr);
+    CaptureSystem(CaptureDesigner& designer, CapturePlatform platform, QObject* parent = nullptr,
+                  HotKeys hotKeys = HotKeys::Take);
     // Gives the hot keys back.
     ~CaptureSystem() override;
 
-    // Which of PrintScreen and Alt+PrintScreen are ours, for the "Options" page.
+    // Which of PrintScreen, Alt+PrintScreen and Shift+PrintScreen are ours, for the "Options"
+    // page.
     const std::vector<HotKeyState>& hotKeyStates() const { return m_hotKeyStates; }
     QString hotKeySummary() const;
 
     CaptureCommands& commands() { return m_commands; }
     QtCaptureOverlays& overlays() { return m_overlays; }
+    QtScrollProgress& scrollProgress() { return m_scrollProgress; }
+    bool canScroll() const { return m_scrolling != nullptr; }
 
 public slots:
     // Starts a capture unless one is running or the editor holds a slide.
@@ -42,6 +54,7 @@ public slots:
     void captureObject() { run(CaptureKind::Object); }
     void captureActiveWindow() { run(CaptureKind::ActiveWindow); }
     void captureDesktop() { run(CaptureKind::Desktop); }
+    void captureScrolling() { run(CaptureKind::Scrolling); }
 
 private:
     void registerHotKeys();
@@ -49,6 +62,8 @@ private:
     CapturePlatform m_platform;
     QtCaptureOverlays m_overlays;
     QtScheduler m_scheduler;
+    QtScrollProgress m_scrollProgress;
+    std::unique_ptr<ScrollingCapture> m_scrolling;
     CaptureCommands m_commands;
     std::vector<HotKeyState> m_hotKeyStates;
     QSocketNotifier* m_notifier = nullptr;

@@ -1,7 +1,7 @@
 #include "capture/capture_the_object.h"
 
-#include "ui/picture_view_image.h"
 #include "capture/pointing_hand_cursor.h"
+#include "ui/picture_view_image.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -73,6 +73,7 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     captureEntry(mnCapt, tr("&Object") + QStringLiteral("\tF4"), CaptureKind::Object);
     captureEntry(mnCapt, tr("Active &Window (Alt + PrintScreen)"), CaptureKind::ActiveWindow);
     captureEntry(mnCapt, tr("&Desktop   (PrintScreen)"), CaptureKind::Desktop);
+    captureEntry(mnCapt, tr("&Scrolling capture (Shift + PrintScreen)"), CaptureKind::Scrolling);
 
     PopupMenu1 = new QMenu(window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -82,6 +83,8 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     captureEntry(PopupMenu1, tr("&Object") + QStringLiteral("\tF4"), CaptureKind::Object);
     captureEntry(PopupMenu1, tr("Active &Window (Alt + PrintScreen)"), CaptureKind::ActiveWindow);
     captureEntry(PopupMenu1, tr("&Desktop ") + QStringLiteral("\tF5"), CaptureKind::Desktop);
+    captureEntry(PopupMenu1, tr("&Scrolling capture (Shift + PrintScreen)"),
+                 CaptureKind::Scrolling);
     captureSlide->setMenu(PopupMenu1);
 }
 

@@ -32,6 +32,7 @@ DesignerTray::DesignerTray(std::function<bool()> designerVisible, QObject* paren
         {tr("&Object"), CaptureKind::Object, true},
         {tr("&Desktop  (PrintScreen)"), CaptureKind::Desktop, true},
         {tr("Active &Window  (Alt + PrintScreen)"), CaptureKind::ActiveWindow, false},
+        {tr("&Scrolling capture  (Shift + PrintScreen)"), CaptureKind::Scrolling, true},
     };
     for (const auto& entry : entries) {
         QAction* action = Captuteimage1->addAction(entry.caption);

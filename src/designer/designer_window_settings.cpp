@@ -34,6 +34,8 @@ void DesignerWindow::loadSettings() {
     m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
     m_optionsPage->spdelay->setValue(settings.captureDelay);
     m_optionsPage->cbxcaptions->setChecked(settings.exportCaptions);
+    m_optionsPage->rdscroll->setItemIndex(settings.scrollMode);
+    m_optionsPage->spscrollmax->setValue(settings.scrollHeight);
 
     OptionsPage* o = m_optionsPage;
     const auto keepSpin = [this](QSpinBox* box) {
@@ -72,6 +74,8 @@ void DesignerWindow::saveSettings() {
     settings.captureTool = m_optionsPage->rdcapt->itemIndex();
     settings.captureDelay = m_optionsPage->spdelay->value();
     settings.exportCaptions = m_optionsPage->cbxcaptions->isChecked();
+    settings.scrollMode = m_optionsPage->rdscroll->itemIndex();
+    settings.scrollHeight = m_optionsPage->spscrollmax->value();
     const Status saved = settings.save(m_services.settings);
     if (!saved)
         m_services.dialogs.error(this, QString::fromStdString(saved.error().message));

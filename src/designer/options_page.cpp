@@ -2,6 +2,7 @@
 
 #include "designer/controls.h"
 #include "designer/radio_group.h"
+#include "settings/designer_settings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -81,6 +82,26 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                    "or an animated GIF"));
     cbxcaptions->setChecked(true);
     page->addWidget(cbxcaptions);
+    grscroll = new QGroupBox(tr("Scrolling Capture (Shift + PrintScreen)"), this);
+    nameControl(grscroll, "grscroll", grscroll->title());
+    auto* scroll = new QGridLayout(grscroll);
+    rdscroll = new RadioGroup(QString(),
+                              {tr("Scroll automatically"), tr("I scroll (Enter or a click ends)")},
+                              1, grscroll);
+    nameControl(
+        rdscroll, "rdscroll", tr("How the content scrolls"),
+        tr("Automatically: the wheel is turned at the area's centre until the content "
+           "ends.\nBy hand: you scroll while the area is captured; Enter or a click ends."));
+    rdscroll->setItemIndex(0);
+    scroll->addWidget(rdscroll, 0, 0, 1, 3);
+    spscrollmax = makeSpinBox(grscroll, "spscrollmax", tr("Height limit (pixels)"),
+                              DesignerSettings::MinScrollHeight, DesignerSettings::MaxScrollHeight,
+                              1000, DesignerSettings{}.scrollHeight);
+    spscrollmax->setToolTip(tr("The scrolling capture stops when its picture is this tall"));
+    scroll->addWidget(makeCaption(grscroll, tr("Height li&mit (pixels)"), spscrollmax), 1, 0);
+    scroll->addWidget(spscrollmax, 1, 1);
+    scroll->setColumnStretch(2, 1);
+    page->addWidget(grscroll);
     page->addStretch();
 }
 

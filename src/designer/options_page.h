@@ -1,7 +1,7 @@
 #pragma once
 
-// The "Options" page: the grid of printed and PDF contact sheets, what PrintScreen captures and
-// the remembered capture area. The designer only keeps these values; printing and capturing
+// The "Options" page: the grid of printed and PDF contact sheets, what PrintScreen captures,
+// the remembered capture area and how the scrolling capture scrolls. The designer only keeps these values; printing and capturing
 // read them.
 
 #include <QWidget>
@@ -20,7 +20,7 @@ class OptionsPage : public QWidget {
 public:
     explicit OptionsPage(QWidget* parent = nullptr);
 
-    // Says which of PrintScreen and Alt+PrintScreen the program holds, so that a user whose key
+    // Says which of PrintScreen, Alt+PrintScreen and Shift+PrintScreen the program holds, so that a user whose key
     // does nothing can see why.
     void setHotKeyStatus(const QString& text);
 
@@ -39,6 +39,10 @@ public:
     QSpinBox* spheight;
     // Whether videos and animated GIFs show each slide's label in a caption bar.
     QCheckBox* cbxcaptions;
+    // The scrolling capture: automatic or manual scrolling, and the tallest picture it makes.
+    QGroupBox* grscroll;
+    RadioGroup* rdscroll;
+    QSpinBox* spscrollmax;
 };
 
 } // namespace parvello

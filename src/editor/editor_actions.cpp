@@ -56,6 +56,10 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
                        QKeySequence(Qt::CTRL | Qt::Key_N));
     Selectscanner1 = item(this, "Selectscanner1", tr("&Select scanner"));
     Acquire1 = item(this, "Acquire1", tr("&Acquire"));
+    ScrollingCapture1 =
+        item(this, "ScrollingCapture1", tr("Scro&lling capture"),
+             tr("Capture an area or a window while its content scrolls, as one tall picture"));
+    ScrollingCapture1->setVisible(false);
     FileOpenItem = item(this, "FileOpenItem", tr("&Open"), tr("Open an existing file"),
                         QKeySequence(Qt::CTRL | Qt::Key_O));
     FileCloseItem = item(this, "FileCloseItem", tr("&Close"), tr("Close current file"));
@@ -102,7 +106,7 @@ EditorActions::EditorActions(QMainWindow* window) : QObject(window) {
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
     file->menuAction()->setStatusTip(tr("File related commands"));
-    file->addActions({Selectscanner1, Acquire1});
+    file->addActions({Selectscanner1, Acquire1, ScrollingCapture1});
     file->addSeparator();
     file->addActions({FileOpenItem, FileCloseItem, FileSaveAsItem});
     file->addSeparator();

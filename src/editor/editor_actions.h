@@ -23,6 +23,8 @@ public:
     QAction* FileNewItem;
     QAction* Selectscanner1;
     QAction* Acquire1;
+    // Hidden unless the program can capture: the picture editor started on its own can.
+    QAction* ScrollingCapture1;
     QAction* FileOpenItem;
     QAction* FileCloseItem;
     QAction* FileSaveItem;

@@ -490,4 +490,14 @@ void EditorWindow::restoreIfMinimised() {
         showNormal();
 }
 
+void EditorWindow::takeCapture(Picture picture) {
+    showFailure(m_document.apply([&picture](Picture& p) { p = std::move(picture); }));
+    ImageEnView1->setSelection(std::nullopt);
+    pictureReplaced();
+}
+
+void EditorWindow::setCaptureAvailable(bool available) {
+    m_actions->ScrollingCapture1->setVisible(available);
+}
+
 } // namespace parvello

@@ -55,6 +55,10 @@ public:
     bool isEditingSlide() const { return m_slideLoop != nullptr; }
     // A second request while a slide is open: bring a minimised editor back.
     void restoreIfMinimised();
+    // A captured picture replaces the one shown, as a change that Undo takes back.
+    void takeCapture(Picture picture);
+    // Shows "Scrolling capture" in the File menu.
+    void setCaptureAvailable(bool available);
 
     const PictureDocument& document() const { return m_document; }
     PictureView* view() const { return ImageEnView1; }

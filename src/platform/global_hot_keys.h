@@ -10,7 +10,7 @@
 
 namespace parvello {
 
-enum class HotKeyModifier : unsigned { None = 0, Alt = 1 };
+enum class HotKeyModifier : unsigned { None = 0, Alt = 1, Shift = 2 };
 
 struct HotKeyChord {
     enum class Key { PrintScreen };

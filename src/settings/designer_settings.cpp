@@ -34,6 +34,11 @@ DesignerSettings DesignerSettings::load(const IniFile& file) {
         s.captureTool = tool;
     s.captureDelay =
         std::clamp(readInteger(file, kCapture, "Delay", s.captureDelay), 0, MaxCaptureDelay);
+    const std::int32_t mode = readInteger(file, kCapture, "ScrollMode", s.scrollMode);
+    if (mode >= 0 && mode < ScrollModeCount)
+        s.scrollMode = mode;
+    s.scrollHeight = std::clamp(readInteger(file, kCapture, "ScrollHeight", s.scrollHeight),
+                                MinScrollHeight, MaxScrollHeight);
     s.exportCaptions = readBool(file, kExport, "Captions", s.exportCaptions);
     return s;
 }
@@ -58,6 +63,10 @@ Status DesignerSettings::save(IniFile& file) const {
         status = writeInteger(file, kCapture, "Tool", captureTool);
     if (status)
         status = writeInteger(file, kCapture, "Delay", captureDelay);
+    if (status)
+        status = writeInteger(file, kCapture, "ScrollMode", scrollMode);
+    if (status)
+        status = writeInteger(file, kCapture, "ScrollHeight", scrollHeight);
     if (status)
         status = writeBool(file, kExport, "Captions", exportCaptions);
     return status;

@@ -17,6 +17,10 @@ struct DesignerSettings {
     // The PrintScreen choices: 0 area, 1 fixed area, 2 active window, 3 desktop.
     static constexpr std::int32_t CaptureToolCount = 4;
     static constexpr std::int32_t MaxCaptureDelay = 10;
+    // The scrolling capture: 0 scrolls automatically, 1 lets the user scroll.
+    static constexpr std::int32_t ScrollModeCount = 2;
+    static constexpr std::int32_t MinScrollHeight = 100;
+    static constexpr std::int32_t MaxScrollHeight = 100000;
 
     std::string openFolder;               // Files/Opendir
     std::string saveFolder;               // Files/Savedir
@@ -28,11 +32,14 @@ struct DesignerSettings {
     std::int32_t maxWidth = 800;          // Presentation/MaxWidth, 1..2000
     std::int32_t captureTool = 3;         // Capture/Tool, 0..3
     std::int32_t captureDelay = 0;        // Capture/Delay, seconds, 0..10
+    std::int32_t scrollMode = 0;          // Capture/ScrollMode, 0..1
+    std::int32_t scrollHeight = 20000;    // Capture/ScrollHeight, pixels, 100..100000
     bool exportCaptions = true;           // Export/Captions: labels in videos and GIFs
 
     // Missing or malformed keys keep their defaults. The slide sides are clamped into 1..2000
     // like the spin boxes they feed; a capture choice outside 0..3 selects no radio button there,
-    // so it falls back to the default (desktop) instead. The delay is clamped into 0..10.
+    // so it falls back to the default (desktop) instead. The delay is clamped into 0..10, the
+    // scrolling capture's height limit into 100..100000; an unknown scroll mode is automatic.
     static DesignerSettings load(const IniFile& file);
 
     // Writes the keys in the order above and stops at the first write that fails.

@@ -30,13 +30,39 @@ PortalHotKeys::~PortalHotKeys() {
 }
 
 QString PortalHotKeys::shortcutId(HotKeyChord chord) {
-    return chord.modifier == HotKeyModifier::Alt ? QStringLiteral("alt-print-screen")
-                                                 : QStringLiteral("print-screen");
+    switch (chord.modifier) {
+    case HotKeyModifier::Alt:
+        return QStringLiteral("alt-print-screen");
+    case HotKeyModifier::Shift:
+        return QStringLiteral("shift-print-screen");
+    case HotKeyModifier::None:
+        break;
+    }
+    return QStringLiteral("print-screen");
 }
 
 QString PortalHotKeys::preferredTrigger(HotKeyChord chord) {
-    return chord.modifier == HotKeyModifier::Alt ? QStringLiteral("ALT+Print")
-                                                 : QStringLiteral("Print");
+    switch (chord.modifier) {
+    case HotKeyModifier::Alt:
+        return QStringLiteral("ALT+Print");
+    case HotKeyModifier::Shift:
+        return QStringLiteral("SHIFT+Print");
+    case HotKeyModifier::None:
+        break;
+    }
+    return QStringLiteral("Print");
+}
+
+QString PortalHotKeys::description(HotKeyChord chord) {
+    switch (chord.modifier) {
+    case HotKeyModifier::Alt:
+        return QStringLiteral("Capture the active window");
+    case HotKeyModifier::Shift:
+        return QStringLiteral("Scrolling capture");
+    case HotKeyModifier::None:
+        break;
+    }
+    return QStringLiteral("Capture the screen");
 }
 
 Status PortalHotKeys::openSession() {
@@ -65,10 +91,7 @@ Status PortalHotKeys::bind() {
     PortalShortcuts shortcuts;
     for (const Binding& binding : m_bindings) {
         QVariantMap properties;
-        properties.insert(QStringLiteral("description"),
-                          binding.chord.modifier == HotKeyModifier::Alt
-                              ? QStringLiteral("Capture the active window")
-                              : QStringLiteral("Capture the screen"));
+        properties.insert(QStringLiteral("description"), description(binding.chord));
         properties.insert(QStringLiteral("preferred_trigger"), preferredTrigger(binding.chord));
         shortcuts.append({shortcutId(binding.chord), properties});
     }

@@ -36,6 +36,7 @@ public:
     // The shortcut id and preferred trigger of a chord, as the portal names them.
     static QString shortcutId(HotKeyChord chord);
     static QString preferredTrigger(HotKeyChord chord);
+    static QString description(HotKeyChord chord);
 
 private slots:
     void onActivated(const QDBusObjectPath& session, const QString& shortcutId,

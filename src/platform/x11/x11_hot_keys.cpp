@@ -115,8 +115,17 @@ Status X11HotKeys::grab(Registration& registration) {
     if (m_mapping.printKeycodes.empty())
         return Error{"no PrintScreen key on the keyboard"};
     registration.keycodes = m_mapping.printKeycodes;
-    registration.modifiers =
-        registration.chord.modifier == HotKeyModifier::Alt ? m_mapping.altMask : 0;
+    switch (registration.chord.modifier) {
+    case HotKeyModifier::None:
+        registration.modifiers = 0;
+        break;
+    case HotKeyModifier::Alt:
+        registration.modifiers = m_mapping.altMask;
+        break;
+    case HotKeyModifier::Shift:
+        registration.modifiers = XCB_MOD_MASK_SHIFT;
+        break;
+    }
 
     xcb_connection_t* c = m_connection->get();
     struct Attempt {

@@ -229,7 +229,7 @@ TEST_F(CaptureCommandsTest, HotKeysFollowThePrintScreenChoice) {
         {PrintScreenHotKey, -1, ""},
         {AltPrintScreenHotKey, 0, "add view 20x10"},
         {AltPrintScreenHotKey, 3, "add view 20x10"},
-        {225, 3, ""},
+        {226, 3, ""},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -333,6 +333,50 @@ TEST_F(CaptureCommandsTest, ACancelledChoiceSaysSoAndAddsNothing) {
     EXPECT_EQ(log, (Log{"minimize", "choose", "restore", "error The screenshot was cancelled"}));
     EXPECT_TRUE(designer.slides.empty());
     EXPECT_FALSE(commands.isBusy());
+}
+
+class StillInput final : public ScrollInput, public InputWatch, public ScrollProgress {
+public:
+    Status turnWheel(ScreenPoint, int) override { return {}; }
+    Status movePointer(ScreenPoint) override { return {}; }
+    Status start() override { return {}; }
+    void stop() override {}
+    std::vector<UserInput> take() override { return {}; }
+    void show(const ScreenArea&, ScrollMode) override {}
+    void setHeight(int) override {}
+    void hide() override {}
+};
+
+TEST_F(CaptureCommandsTest, ScrollingTakesADraggedAreaOrAClickedWindow) {
+    EXPECT_EQ(commands.run(CaptureKind::Scrolling), Start::Unavailable);
+    EXPECT_EQ(log, (Log{"error Scrolling capture needs an X11 desktop."}));
+
+    StillInput still;
+    std::chrono::milliseconds now{0};
+    ScrollingCapture scrolling(grabber, still, still, still, scheduler,
+                               [&now] { return now += std::chrono::milliseconds(100); });
+    commands.setScrolling(&scrolling, {});
+    grabber.windowUnderPointer = ScreenArea{1, 2, 8, 9};
+    const struct {
+        SelectionRect released;
+        std::string grab;
+        std::string added;
+    } cases[] = {
+        {{10, 5, 30, 20}, "grab 10,5 20x15", "add bitmap 20x15"},
+        {{7, 7, 7, 7}, "grab 1,2 8x9", "add bitmap 8x9"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        ASSERT_EQ(commands.run(CaptureKind::Scrolling), Start::Started);
+        scheduler.runAll();
+        overlays.releaseArea(c.released);
+        scheduler.runAll();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.grab), log.end());
+        EXPECT_EQ(log.at(log.size() - 2), c.added);
+        EXPECT_EQ(log.back(),
+                  "status The content did not scroll, so one picture of the area was taken.");
+        EXPECT_FALSE(commands.isBusy());
+    }
 }
 
 } // namespace

@@ -68,6 +68,8 @@ TEST_F(DesignerSettingsTest, SavingTheDefaultsWritesEveryKeyInOrder) {
                               "[Capture]\n"
                               "Tool=3\n"
                               "Delay=0\n"
+                              "ScrollMode=0\n"
+                              "ScrollHeight=20000\n"
                               "\n"
                               "[Export]\n"
                               "Captions=1\n");
@@ -86,6 +88,8 @@ TEST_F(DesignerSettingsTest, RoundTrip) {
     s.maxWidth = 2000;
     s.captureTool = 0;
     s.captureDelay = 10;
+    s.scrollMode = 1;
+    s.scrollHeight = 100000;
     s.exportCaptions = false;
     ASSERT_TRUE(s.save(file).ok());
     EXPECT_EQ(DesignerSettings::load(file), s);
@@ -185,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"delay_clamped_high", "[Capture]\nDelay=60\n",
                   [](DesignerSettings& s) { s.captureDelay = 10; }},
         ValueCase{"delay_clamped_low", "[Capture]\nDelay=-2\n", [](DesignerSettings&) {}},
+        ValueCase{"scroll_by_hand", "[Capture]\nScrollMode=1\n",
+                  [](DesignerSettings& s) { s.scrollMode = 1; }},
+        ValueCase{"scroll_mode_unknown", "[Capture]\nScrollMode=2\n", [](DesignerSettings&) {}},
+        ValueCase{"scroll_height_clamped_low", "[Capture]\nScrollHeight=5\n",
+                  [](DesignerSettings& s) { s.scrollHeight = 100; }},
+        ValueCase{"scroll_height_clamped_high", "[Capture]\nScrollHeight=9999999\n",
+                  [](DesignerSettings& s) { s.scrollHeight = 100000; }},
         ValueCase{"captions_off", "[Export]\nCaptions=0\n",
                   [](DesignerSettings& s) { s.exportCaptions = false; }},
         ValueCase{"folders_trimmed", "[files]\r\n OPENDIR = /srv/shows \r\nSavedir=\r\n",
