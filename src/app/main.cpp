@@ -14,6 +14,7 @@
 #include "designer/options_page.h"
 #include "designer/qt_designer_dialogs.h"
 #include "designer/tray_watch.h"
+#include "editor/editor_actions.h"
 #include "editor/editor_peripherals.h"
 #include "editor/editor_window.h"
 #include "editor/print/dialog_printing.h"

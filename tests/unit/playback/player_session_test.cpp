@@ -134,8 +134,8 @@ TEST_F(PlayerFiles, AnyLabelsPlayLikeNone) {
         SCOPED_TRACE(labels[static_cast<std::size_t>(slide)].name);
         SlideFrame shown;
         SlideFrame expected;
-        withLabels.decode(slide, buffers, shown);
-        without.decode(slide, buffers, expected);
+        withLabels.decode(slide, Whole, buffers, shown);
+        without.decode(slide, Whole, buffers, expected);
         ASSERT_TRUE(shown.shown()) << shown.problem;
         EXPECT_EQ(shown.width, expected.width);
         EXPECT_EQ(shown.pixels, expected.pixels);

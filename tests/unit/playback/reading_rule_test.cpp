@@ -72,7 +72,7 @@ TEST(ReadingRule, EveryReaderRefusesTheSameDamagedFilesForTheSameFault) {
         BlockBuffers buffers;
         for (int slide = 0; slide < session->count(); ++slide) {
             SlideFrame frame;
-            session->decode(slide, buffers, frame);
+            session->decode(slide, FrameView{false, 1 << 15, 1 << 15}, buffers, frame);
             if (!frame.shown())
                 faults += frame.problem + "\n";
         }
@@ -110,7 +110,7 @@ TEST(ReadingRule, EveryReaderGoesByTheDecodedPicturesNotTheStatedSizes) {
         BlockBuffers buffers;
         for (int slide = 0; slide < 2; ++slide) {
             SlideFrame frame;
-            session->decode(slide, buffers, frame);
+            session->decode(slide, FrameView{false, 1 << 15, 1 << 15}, buffers, frame);
             ASSERT_TRUE(frame.shown()) << frame.problem;
             EXPECT_EQ(frame.width, sizes[slide].first);
             EXPECT_EQ(frame.height, sizes[slide].second);
