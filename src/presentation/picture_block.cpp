@@ -314,12 +314,22 @@ Result<bool> decodeCompressedBmpInStoredOrder(std::size_t blockSize,
         !signature)
         return signature.error();
     InflatingReader inflater(blockSize, readBlock);
+    // Whether the stream starts as a BMP file does, so that a block holding something else is
+    // refused with the same words as when it is decoded whole.
+    std::optional<bool> startsAsBmp;
     auto decoded = decodeBmpInStoredOrder(
-        [&](std::uint8_t* out, std::size_t count) { return inflater.read(out, count); }, options,
-        rows);
+        [&](std::uint8_t* out, std::size_t count) {
+            const bool read = inflater.read(out, count);
+            if (read && !startsAsBmp && count >= 2)
+                startsAsBmp = out[0] == 'B' && out[1] == 'M';
+            return read;
+        },
+        options, rows);
     // The decoder's "truncated" means the inflated stream ran out or went wrong; zlib knows why.
     if (!decoded && inflater.failure())
         return *inflater.failure();
+    if (!decoded && startsAsBmp == false)
+        return Error{"the compressed block does not hold a BMP picture"};
     if (!decoded || !*decoded)
         return decoded;
     // The same room for padding after the rows as decoding the whole block allows.
