@@ -5,6 +5,7 @@
 #include "designer/options_page.h"
 #include "designer/radio_group.h"
 
+#include <QComboBox>
 #include <QSpinBox>
 #include <utility>
 
@@ -56,7 +57,8 @@ int DesignerCapturePort::captureDelaySeconds() const {
 ScrollSettings DesignerCapturePort::scrollSettings() const {
     const OptionsPage* page = m_designer.optionsPage();
     ScrollSettings settings;
-    settings.mode = page->rdscroll->itemIndex() == 1 ? ScrollMode::Manual : ScrollMode::Automatic;
+    settings.mode =
+        page->cbscroll->currentIndex() == 1 ? ScrollMode::Manual : ScrollMode::Automatic;
     settings.heightLimit = page->spscrollmax->value();
     return settings;
 }

@@ -14,6 +14,7 @@
 #include "ui/picture_image.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -34,7 +35,7 @@ void DesignerWindow::loadSettings() {
     m_optionsPage->rdcapt->setItemIndex(settings.captureTool);
     m_optionsPage->spdelay->setValue(settings.captureDelay);
     m_optionsPage->cbxcaptions->setChecked(settings.exportCaptions);
-    m_optionsPage->rdscroll->setItemIndex(settings.scrollMode);
+    m_optionsPage->cbscroll->setCurrentIndex(settings.scrollMode);
     m_optionsPage->spscrollmax->setValue(settings.scrollHeight);
 
     OptionsPage* o = m_optionsPage;
@@ -74,7 +75,7 @@ void DesignerWindow::saveSettings() {
     settings.captureTool = m_optionsPage->rdcapt->itemIndex();
     settings.captureDelay = m_optionsPage->spdelay->value();
     settings.exportCaptions = m_optionsPage->cbxcaptions->isChecked();
-    settings.scrollMode = m_optionsPage->rdscroll->itemIndex();
+    settings.scrollMode = m_optionsPage->cbscroll->currentIndex();
     settings.scrollHeight = m_optionsPage->spscrollmax->value();
     const Status saved = settings.save(m_services.settings);
     if (!saved)

@@ -5,6 +5,7 @@
 #include "settings/designer_settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,26 +83,24 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                    "or an animated GIF"));
     cbxcaptions->setChecked(true);
     page->addWidget(cbxcaptions);
-    grscroll = new QGroupBox(tr("Scrolling Capture (Shift + PrintScreen)"), this);
-    nameControl(grscroll, "grscroll", grscroll->title());
-    auto* scroll = new QGridLayout(grscroll);
-    rdscroll = new RadioGroup(QString(),
-                              {tr("Scroll automatically"), tr("I scroll (Enter or a click ends)")},
-                              1, grscroll);
+    // The scrolling capture's choices take one row, so the page keeps its size.
+    auto* scrollRow = new QHBoxLayout;
+    cbscroll = new QComboBox(this);
+    cbscroll->addItems({tr("Scroll automatically"), tr("I scroll (Enter or a click ends)")});
     nameControl(
-        rdscroll, "rdscroll", tr("How the content scrolls"),
+        cbscroll, "cbscroll", tr("Scrolling capture (Shift + PrintScreen)"),
         tr("Automatically: the wheel is turned at the area's centre until the content "
            "ends.\nBy hand: you scroll while the area is captured; Enter or a click ends."));
-    rdscroll->setItemIndex(0);
-    scroll->addWidget(rdscroll, 0, 0, 1, 3);
-    spscrollmax = makeSpinBox(grscroll, "spscrollmax", tr("Height limit (pixels)"),
+    spscrollmax = makeSpinBox(this, "spscrollmax", tr("Height limit (pixels)"),
                               DesignerSettings::MinScrollHeight, DesignerSettings::MaxScrollHeight,
                               1000, DesignerSettings{}.scrollHeight);
     spscrollmax->setToolTip(tr("The scrolling capture stops when its picture is this tall"));
-    scroll->addWidget(makeCaption(grscroll, tr("Height li&mit (pixels)"), spscrollmax), 1, 0);
-    scroll->addWidget(spscrollmax, 1, 1);
-    scroll->setColumnStretch(2, 1);
-    page->addWidget(grscroll);
+    scrollRow->addWidget(makeCaption(this, tr("&Scrolling"), cbscroll));
+    scrollRow->addWidget(cbscroll);
+    scrollRow->addWidget(makeCaption(this, tr("li&mit"), spscrollmax));
+    scrollRow->addWidget(spscrollmax);
+    scrollRow->addStretch();
+    page->addLayout(scrollRow);
     page->addStretch();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
@@ -40,8 +41,7 @@ public:
     // Whether videos and animated GIFs show each slide's label in a caption bar.
     QCheckBox* cbxcaptions;
     // The scrolling capture: automatic or manual scrolling, and the tallest picture it makes.
-    QGroupBox* grscroll;
-    RadioGroup* rdscroll;
+    QComboBox* cbscroll;
     QSpinBox* spscrollmax;
 };
 

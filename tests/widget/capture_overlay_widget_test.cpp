@@ -324,7 +324,8 @@ TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
     EXPECT_EQ(
         capture.hotKeySummary().toStdString(),
         "PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
-        "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
+        "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
+        "Shift+PrintScreen: not available (scrolling capture needs X11)");
     for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
         designer.errors.clear();
         capture.run(kind);

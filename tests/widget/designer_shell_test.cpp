@@ -81,7 +81,8 @@ TEST_F(DesignerShellTest, CaptureEntriesWaitForACaptureService) {
     }
     EXPECT_EQ(captions,
               (QStringList{"&Area\tF2", "&Fixed Area (Previous Selected Area)\tF3", "&Object\tF4",
-                           "Active &Window (Alt + PrintScreen)", "&Desktop   (PrintScreen)"}));
+                           "Active &Window (Alt + PrintScreen)", "&Desktop   (PrintScreen)",
+                           "&Scrolling capture (Shift + PrintScreen)"}));
 
     std::vector<CaptureKind> requested;
     QObject::connect(&designer(), &DesignerWindow::captureRequested,
