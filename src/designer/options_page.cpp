@@ -86,7 +86,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     // The scrolling capture's choices take one row, so the page keeps its size.
     auto* scrollRow = new QHBoxLayout;
     cbscroll = new QComboBox(this);
-    cbscroll->addItems({tr("Scroll automatically"), tr("I scroll (Enter or a click ends)")});
+    cbscroll->addItems({tr("Scroll automatically"), tr("I scroll")});
     nameControl(
         cbscroll, "cbscroll", tr("Scrolling capture (Shift + PrintScreen)"),
         tr("Automatically: the wheel is turned at the area's centre until the content "
