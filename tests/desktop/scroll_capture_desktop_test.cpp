@@ -99,18 +99,29 @@ TEST_F(ScrollCaptureDesktopTest, TheEditorCapturesAScrollingListAsOneTallPicture
     // The capture scrolls to the list's end and the editor comes back with the picture.
     std::this_thread::sleep_for(3s);
     desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "scroll-capture-run.png");
+    const auto editorShown = [&] {
+        return desktop.run({"xwininfo", "-id", std::to_string(window)}).output.find("IsViewable") !=
+               std::string::npos;
+    };
+    ASSERT_TRUE(waitUntil(editorShown, 180s)) << "the editor did not come back";
+    std::this_thread::sleep_for(500ms);
+    desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "scroll-capture-back.png");
+    pressKeys(desktop, window, {"ctrl+s"});
+    const unsigned long saveAs = desktop.waitForWindow("^Save as$");
+    ASSERT_NE(saveAs, 0u) << "Save did not ask for a name";
+    desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(saveAs)});
+    typeText(desktop, (home / "scrolled.png").string());
+    desktop.run({"xdotool", "key", "Return"});
     Picture saved;
     ASSERT_TRUE(waitUntil(
         [&] {
-            pressKeys(desktop, window, {"ctrl+s"});
-            std::this_thread::sleep_for(500ms);
-            auto picture = readPictureFile(home / "capture.png");
-            if (picture && picture->height() > 20)
+            auto picture = readPictureFile(home / "scrolled.png");
+            if (picture)
                 saved = std::move(*picture);
             return !saved.isNull();
         },
-        60s))
-        << "the tall picture never reached the editor";
+        30s))
+        << "the tall picture was not saved";
     desktop.screenshot(std::filesystem::path(PARVELLO_SCREENSHOT_DIR) / "scroll-capture-done.png");
 
     const int width = right - left;
