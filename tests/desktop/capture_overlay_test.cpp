@@ -294,11 +294,13 @@ TEST_F(CaptureOverlayTest, AKeyHeldByAnotherProgramIsReported) {
     system.reset();
     ASSERT_TRUE(screen.grabPrintScreen(0));
     system = std::make_unique<CaptureSystem>(designer);
-    ASSERT_EQ(system->hotKeyStates().size(), 2u);
+    ASSERT_EQ(system->hotKeyStates().size(), 3u);
     EXPECT_FALSE(system->hotKeyStates()[0].active);
     EXPECT_TRUE(system->hotKeyStates()[1].active);
+    EXPECT_TRUE(system->hotKeyStates()[2].active);
     EXPECT_EQ(system->hotKeySummary().toStdString(),
-              "PrintScreen: not available (held by another program); Alt+PrintScreen: active");
+              "PrintScreen: not available (held by another program); Alt+PrintScreen: active; "
+              "Shift+PrintScreen: active");
     screen.showWindow({100, 100, 200, 100}, 3, "Known window");
     xdotool({"key", "alt+Print"});
     ASSERT_TRUE(waitForSlides(1));
