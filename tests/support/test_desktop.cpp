@@ -189,12 +189,25 @@ void TestDesktop::startServer() {
     m_display = ":" + number.substr(0, number.find('\n'));
 }
 
+std::vector<std::string>
+TestDesktop::sessionEnvironment(std::vector<std::string> environment) const {
+    // Programs keep unsaved work in the cache folder, and a program ended by a test leaves it
+    // there; a session's own folder keeps one test's leftovers from greeting the next. A test
+    // that gives a home of its own keeps its cache there.
+    const bool ownHome = std::any_of(environment.begin(), environment.end(), [](const auto& e) {
+        return e.starts_with("HOME=") || e.starts_with("XDG_CACHE_HOME=");
+    });
+    if (!ownHome)
+        environment.push_back("XDG_CACHE_HOME=" + (m_configFolder.path() / "cache").string());
+    return environment;
+}
+
 pid_t TestDesktop::start(const std::vector<std::string>& argv,
                          const std::vector<std::string>& extraEnvironment) {
     std::vector<std::string> environment = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                                             "XDG_SESSION_TYPE=x11"};
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    const pid_t pid = spawn(argv, environment);
+    const pid_t pid = spawn(argv, sessionEnvironment(std::move(environment)));
     m_children.push_back(pid);
     return pid;
 }
@@ -218,7 +231,7 @@ CommandResult TestDesktop::run(const std::vector<std::string>& argv,
     std::array<int, 2> pipeFds{};
     if (pipe(pipeFds.data()) != 0)
         throw std::runtime_error("pipe failed");
-    const pid_t pid = spawn(argv, {"DISPLAY=" + m_display}, pipeFds[1]);
+    const pid_t pid = spawn(argv, sessionEnvironment({"DISPLAY=" + m_display}), pipeFds[1]);
     close(pipeFds[1]);
     CommandResult result;
     const auto end = std::chrono::steady_clock::now() + timeout;

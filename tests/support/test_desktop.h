@@ -70,6 +70,7 @@ public:
 
 private:
     void startServer();
+    std::vector<std::string> sessionEnvironment(std::vector<std::string> environment) const;
     Options m_options;
     TempDir m_configFolder;
     std::string m_display;
