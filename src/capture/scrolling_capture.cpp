@@ -128,9 +128,13 @@ void ScrollingCapture::join(const Picture& grab) {
         return end("What scrolled into view does not continue the picture (the window may have "
                    "closed or changed), so the capture ended with what fitted.");
     case ScrollStitcher::Step::LimitReached:
-        return end("The picture reached the height limit of " +
-                   std::to_string(m_settings.heightLimit) + " pixels.");
+        return end(limitNote());
     }
+}
+
+std::string ScrollingCapture::limitNote() const {
+    return "The picture reached the height limit of " + std::to_string(m_settings.heightLimit) +
+           " pixels.";
 }
 
 void ScrollingCapture::pollManually() {
@@ -157,8 +161,7 @@ void ScrollingCapture::pollManually() {
                            "what fitted.");
             break;
         case ScrollStitcher::Step::LimitReached:
-            return end("The picture reached the height limit of " +
-                       std::to_string(m_settings.heightLimit) + " pixels.");
+            return end(limitNote());
         case ScrollStitcher::Step::Unmoved:
         case ScrollStitcher::Step::ScrolledBack:
             break;

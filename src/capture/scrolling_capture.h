@@ -78,6 +78,7 @@ private:
     void settle();
     void join(const Picture& grab);
     void pollManually();
+    std::string limitNote() const;
     void end(std::string note = {}, std::string error = {});
 
     ScreenGrabber& m_grabber;
