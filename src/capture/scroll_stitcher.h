@@ -32,6 +32,8 @@ public:
     int height() const;
     int grabWidth() const { return m_last.width(); }
     bool empty() const { return m_last.isNull(); }
+    // The grab joined last (the first grab before anything moved).
+    const Picture& lastGrab() const { return m_last; }
     // The last step's scroll distance, once the content has moved.
     std::optional<int> lastShift() const { return m_lastShift; }
 

@@ -47,7 +47,6 @@ void ScrollingCapture::start(const ScreenArea& area, const ScrollSettings& setti
     if (!grab(m_grab))
         return;
     (void)m_stitcher.add(m_grab);
-    m_joined = m_grab;
     m_seen = m_grab;
     m_progress.setHeight(m_stitcher.height());
     if (m_settings.mode == ScrollMode::Automatic)
@@ -83,7 +82,7 @@ void ScrollingCapture::turnWheel() {
     if (Status turned = m_input.turnWheel(centre, m_notches); !turned)
         return end({}, turned.error().message);
     m_turnedAt = m_clock();
-    m_seen = m_joined;
+    m_seen = m_stitcher.lastGrab();
     m_scheduler.after(SettlePoll, [this] { settle(); });
 }
 
@@ -93,7 +92,7 @@ void ScrollingCapture::settle() {
     if (!grab(m_grab))
         return;
     const std::chrono::milliseconds waited = m_clock() - m_turnedAt;
-    if (m_grab == m_joined) {
+    if (m_grab == m_stitcher.lastGrab()) {
         if (waited >= UnmovedTime)
             return end(m_moved ? std::string() : NotScrolledNote);
         m_scheduler.after(SettlePoll, [this] { settle(); });
@@ -111,7 +110,6 @@ void ScrollingCapture::join(const Picture& grab) {
     switch (m_stitcher.add(grab)) {
     case ScrollStitcher::Step::Added: {
         m_moved = true;
-        m_joined = grab;
         m_progress.setHeight(m_stitcher.height());
         const int shift = m_stitcher.lastShift().value_or(m_area.height / 2);
         if (shift < m_area.height / 4)
@@ -144,12 +142,11 @@ void ScrollingCapture::pollManually() {
         return;
     const bool settled = m_grab == m_seen;
     m_seen = m_grab;
-    if (m_grab != m_joined) {
+    if (m_grab != m_stitcher.lastGrab()) {
         switch (m_stitcher.add(m_grab, true)) {
         case ScrollStitcher::Step::Added:
             m_moved = true;
             m_misses = 0;
-            m_joined = m_grab;
             m_progress.setHeight(m_stitcher.height());
             break;
         case ScrollStitcher::Step::NoMatch:
@@ -176,7 +173,6 @@ void ScrollingCapture::end(std::string note, std::string error) {
     if (m_settings.mode == ScrollMode::Automatic && m_userPointer)
         (void)m_input.movePointer(*m_userPointer);
     ScrollOutcome outcome{m_stitcher.finish(), std::move(note), std::move(error)};
-    m_joined = {};
     m_seen = {};
     m_grab = {};
     auto done = std::move(m_done);

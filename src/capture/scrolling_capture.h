@@ -95,8 +95,7 @@ private:
     std::optional<ScreenPoint> m_userPointer;
     int m_notches = 3;
     bool m_moved = false;
-    // The grab the stitcher took last, and the screen as the previous look saw it.
-    Picture m_joined;
+    // The screen as the previous look saw it.
     Picture m_seen;
     Picture m_grab;
     std::chrono::milliseconds m_turnedAt{0};
