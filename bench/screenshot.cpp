@@ -139,4 +139,16 @@ Picture makeScreenshot(int width, int height) {
     return p;
 }
 
+Picture markedScreenshot(const Picture& base, int index, int patchWidth, int patchHeight) {
+    Picture picture = base;
+    const Rgb colour{static_cast<std::uint8_t>(index * 37), static_cast<std::uint8_t>(index * 91),
+                     static_cast<std::uint8_t>(255 - index * 13)};
+    const int x0 = (index * 97) % (picture.width() - patchWidth);
+    const int y0 = (index * 53) % (picture.height() - patchHeight);
+    for (int y = y0; y < y0 + patchHeight; ++y)
+        for (int x = x0; x < x0 + patchWidth; ++x)
+            picture.setPixel(x, y, colour);
+    return picture;
+}
+
 } // namespace parvello::bench

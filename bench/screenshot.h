@@ -10,4 +10,8 @@ namespace parvello::bench {
 
 Picture makeScreenshot(int width = 1920, int height = 1080);
 
+// The screenshot with a patch of its own colour at a place of its own, so that files and slides
+// made from it differ.
+Picture markedScreenshot(const Picture& base, int index, int patchWidth, int patchHeight);
+
 } // namespace parvello::bench

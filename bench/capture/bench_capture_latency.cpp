@@ -131,7 +131,10 @@ int main(int argc, char** argv) {
     auto timed = std::make_unique<TimedHotKeys>(std::move(*keys));
     TimedHotKeys& timing = *timed;
     TimedDesigner designer;
-    CaptureSystem capture(designer, {std::move(*grabber), std::move(timed)});
+    CapturePlatform platform;
+    platform.grabber = std::move(*grabber);
+    platform.hotKeys = std::move(timed);
+    CaptureSystem capture(designer, std::move(platform));
     // Wakes the waiting loop below now and then, so a lost key press ends in an error.
     QTimer wakeUp;
     wakeUp.start(100);

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace parvello;
@@ -49,15 +50,22 @@ Picture view(int offset) {
     return grab;
 }
 
+// A step of a capture under way: two grabs are joined already, so the distance of the last step
+// is known and the first grab's rows are in the picture, as they are from the third grab on.
 void joinOneGrab(benchmark::State& state) {
     const Picture first = view(0);
     const Picture second = view(Step);
+    const Picture third = view(2 * Step);
+    std::unique_ptr<ScrollStitcher> stitcher;
     for (auto _ : state) {
+        // Setting up and tearing down (giving the picture's memory back) are not the step's.
         state.PauseTiming();
-        ScrollStitcher stitcher(20000);
-        (void)stitcher.add(first);
+        stitcher.reset();
+        stitcher = std::make_unique<ScrollStitcher>(20000);
+        (void)stitcher->add(first);
+        (void)stitcher->add(second);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(stitcher.add(second));
+        benchmark::DoNotOptimize(stitcher->add(third));
     }
 }
 BENCHMARK(joinOneGrab)->Unit(benchmark::kMillisecond);

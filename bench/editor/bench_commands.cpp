@@ -187,6 +187,19 @@ int main(int argc, char** argv) {
     };
 
     QAction* undo = window.findChild<QAction*>(QStringLiteral("Undo1"));
+    // A command with a dialog is timed from OK, since the time spent filling it in is the bench's.
+    const auto runOnce = [&](const Command& command, QAction* action) {
+        if (command.answer)
+            whenDialogShows(command.answer);
+        const Clocks start = Clocks::now();
+        action->trigger();
+        view->viewport()->repaint();
+        return Clocks::now() - (command.answer ? okPressed : start);
+    };
+    const auto keepFaster = [](Clocks& best, const Clocks& took) {
+        if (took.wall < best.wall)
+            best = took;
+    };
     std::printf("%-10s %10s %10s %10s %10s %10s %10s\n", "command", "wall_ms", "cpu_ms",
                 "undo_wall", "undo_cpu", "row_wall", "row_cpu");
     for (const Command& command : commands) {
@@ -199,14 +212,7 @@ int main(int argc, char** argv) {
         }
         Clocks best{1e300, 0}, bestUndo{1e300, 0};
         for (int i = 0; i < repeat; ++i) {
-            if (command.answer)
-                whenDialogShows(command.answer);
-            const Clocks start = Clocks::now();
-            action->trigger();
-            view->viewport()->repaint();
-            const Clocks took = Clocks::now() - (command.answer ? okPressed : start);
-            if (took.wall < best.wall)
-                best = took;
+            keepFaster(best, runOnce(command, action));
             const Clocks undoStart = Clocks::now();
             undo->trigger();
             view->viewport()->repaint();
@@ -217,16 +223,8 @@ int main(int argc, char** argv) {
         }
         Clocks bestRow{1e300, 0};
         if (command.inRow) {
-            for (int i = 0; i < repeat; ++i) {
-                if (command.answer)
-                    whenDialogShows(command.answer);
-                const Clocks start = Clocks::now();
-                action->trigger();
-                view->viewport()->repaint();
-                const Clocks took = Clocks::now() - (command.answer ? okPressed : start);
-                if (took.wall < bestRow.wall)
-                    bestRow = took;
-            }
+            for (int i = 0; i < repeat; ++i)
+                keepFaster(bestRow, runOnce(command, action));
             for (int i = 0; i < repeat; ++i)
                 undo->trigger();
             app.processEvents();

@@ -9,6 +9,7 @@
 #include "imaging/ops/colour_count.h"
 #include "imaging/ops/colour_reduction.h"
 #include "imaging/ops/resample.h"
+#include "measure.h"
 #include "presentation/add_slide.h"
 #include "presentation/picture_block.h"
 #include "presentation/presentation_file.h"
@@ -27,40 +28,11 @@
 namespace {
 
 using namespace parvello;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using namespace parvello::bench;
 
 [[noreturn]] void die(const std::string& message) {
     std::fprintf(stderr, "bench_presentation: %s\n", message.c_str());
     std::exit(1);
-}
-
-// A screenshot with a few things of its own, so that files and slides differ.
-Picture variant(const Picture& base, int index) {
-    Picture picture = base;
-    const Rgb colour{static_cast<std::uint8_t>(index * 37), static_cast<std::uint8_t>(index * 91),
-                     static_cast<std::uint8_t>(255 - index * 13)};
-    const int x0 = (index * 97) % (picture.width() - 200);
-    const int y0 = (index * 53) % (picture.height() - 120);
-    for (int y = y0; y < y0 + 120; ++y)
-        for (int x = x0; x < x0 + 200; ++x)
-            picture.setPixel(x, y, colour);
-    return picture;
 }
 
 int pictures(const std::filesystem::path& dir, int count) {
@@ -69,7 +41,9 @@ int pictures(const std::filesystem::path& dir, int count) {
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "shot-%03d.png", i + 1);
-        if (Status written = writePictureFile(dir / name, variant(base, i)); !written)
+        if (Status written =
+                writePictureFile(dir / name, bench::markedScreenshot(base, i, 200, 120));
+            !written)
             die(written.error().message);
     }
     return 0;
@@ -161,7 +135,7 @@ int saveOpen(int count) {
     const Picture base = bench::makeScreenshot(1920, 1080);
     std::vector<PreparedSlide> prepared;
     for (int i = 0; i < 4; ++i) {
-        auto slide = PrepareSlide(variant(base, i), AddSlideSettings{});
+        auto slide = PrepareSlide(bench::markedScreenshot(base, i, 200, 120), AddSlideSettings{});
         if (!slide)
             die(slide.error().message);
         prepared.push_back(std::move(*slide));

@@ -6,6 +6,7 @@
 //                       presentation file of the same slides (JPEG blocks)
 // DIR holds the cache folder (XDG_CACHE_HOME); it should be on the disk the user's cache is on.
 
+#include "measure.h"
 #include "presentation/add_slide.h"
 #include "presentation/presentation_file.h"
 #include "presentation/working_copy.h"
@@ -24,39 +25,11 @@
 namespace {
 
 using namespace parvello;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double cpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using namespace parvello::bench;
 
 [[noreturn]] void die(const std::string& message) {
     std::fprintf(stderr, "bench_recovery: %s\n", message.c_str());
     std::exit(1);
-}
-
-Picture variant(const Picture& base, int index) {
-    Picture picture = base;
-    const Rgb colour{static_cast<std::uint8_t>(index * 37), static_cast<std::uint8_t>(index * 91),
-                     static_cast<std::uint8_t>(255 - index * 13)};
-    const int x0 = (index * 97) % (picture.width() - 100);
-    const int y0 = (index * 53) % (picture.height() - 60);
-    for (int y = y0; y < y0 + 60; ++y)
-        for (int x = x0; x < x0 + 100; ++x)
-            picture.setPixel(x, y, colour);
-    return picture;
 }
 
 int journal(int count) {
@@ -68,7 +41,7 @@ int journal(int count) {
     std::vector<double> addWall, addCpu, copyWall, copyCpu;
     int fsyncs = 0;
     for (int i = 0; i < count; ++i) {
-        Picture staging = variant(base, i);
+        Picture staging = bench::markedScreenshot(base, i, 100, 60);
         double cpu = cpuMs();
         auto start = Clock::now();
         if (Status added = AddSlideFromView(presentation, std::move(staging), addSettings); !added)
@@ -106,7 +79,7 @@ int restore(const std::filesystem::path& dir, int count) {
     {
         Presentation presentation;
         for (int i = 0; i < count; ++i) {
-            Picture full = variant(base, i);
+            Picture full = bench::markedScreenshot(base, i, 100, 60);
             Picture thumbnail = MakeThumbnail(full, full, settings.thumbnailWidth,
                                               settings.thumbnailHeight, settings.background);
             trslide record;

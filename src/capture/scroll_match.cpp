@@ -22,17 +22,23 @@ constexpr int BlendChannelDifference = 24;
 // Blended rows are first compared by their brightness in this many stretches of the row.
 constexpr int Stretches = 16;
 
+// Four words at a time in four independent lanes, so the multiplications overlap: hashing both
+// grabs is most of a step's work.
 std::uint64_t hashRow(const std::uint8_t* p, std::size_t bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
+    constexpr std::uint64_t Prime = 0x100000001b3ULL;
+    std::uint64_t lane[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9e3779b97f4a7c15ULL,
+                             0xc2b2ae3d27d4eb4fULL};
     std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x100000001b3ULL;
-        h ^= h >> 29;
-    }
+    for (; i + 32 <= bytes; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * Prime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    std::uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
     for (; i < bytes; ++i)
-        h = (h ^ p[i]) * 0x100000001b3ULL;
+        h = (h ^ p[i]) * Prime;
     return h;
 }
 
@@ -47,25 +53,23 @@ Signature signatureOf(const std::uint8_t* p, int width) {
 }
 
 struct Rows {
-    explicit Rows(const Picture& picture) : picture(picture) {
-        const std::size_t bytes = static_cast<std::size_t>(picture.width()) * 3;
-        for (int y = 0; y < picture.height(); ++y)
-            hashes.push_back(hashRow(picture.row(y), bytes));
-    }
+    Rows(const Picture& picture, const std::vector<std::uint64_t>& hashes)
+        : picture(picture), hashes(hashes) {}
     void sign() {
         for (int y = 0; y < picture.height(); ++y)
             signatures.push_back(signatureOf(picture.row(y), picture.width()));
     }
     const Picture& picture;
-    std::vector<std::uint64_t> hashes;
+    const std::vector<std::uint64_t>& hashes;
     std::vector<Signature> signatures;
 };
 
 class Comparison {
 public:
-    Comparison(const Picture& previous, const Picture& next, const ScrollSearch& search)
-        : m_previous(previous), m_next(next), m_search(search), m_height(next.height()),
-          m_bytes(static_cast<std::size_t>(next.width()) * 3) {}
+    Comparison(Rows previous, Rows next, const ScrollSearch& search)
+        : m_previous(std::move(previous)), m_next(std::move(next)), m_search(search),
+          m_height(next.picture.height()),
+          m_bytes(static_cast<std::size_t>(next.picture.width()) * 3) {}
 
     std::optional<ScrollMatch> exact() {
         m_blended = false;
@@ -206,13 +210,29 @@ private:
 
 } // namespace
 
+std::vector<std::uint64_t> hashRows(const Picture& picture) {
+    std::vector<std::uint64_t> hashes(static_cast<std::size_t>(picture.height()));
+    const std::size_t bytes = static_cast<std::size_t>(picture.width()) * 3;
+    for (int y = 0; y < picture.height(); ++y)
+        hashes[static_cast<std::size_t>(y)] = hashRow(picture.row(y), bytes);
+    return hashes;
+}
+
 std::optional<ScrollMatch> findScroll(const Picture& previous, const Picture& next,
+                                      const ScrollSearch& search) {
+    return findScroll(previous, hashRows(previous), next, hashRows(next), search);
+}
+
+std::optional<ScrollMatch> findScroll(const Picture& previous,
+                                      const std::vector<std::uint64_t>& previousHashes,
+                                      const Picture& next,
+                                      const std::vector<std::uint64_t>& nextHashes,
                                       const ScrollSearch& search) {
     assert(previous.width() == next.width() && previous.height() == next.height());
     assert(!previous.isMono() && !next.isMono());
     if (previous.isNull())
         return std::nullopt;
-    Comparison comparison(previous, next, search);
+    Comparison comparison(Rows(previous, previousHashes), Rows(next, nextHashes), search);
     if (std::optional<ScrollMatch> exact = comparison.exact())
         return exact;
     return comparison.blended();

@@ -7,7 +7,9 @@
 
 #include "imaging/picture.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace parvello {
 
@@ -35,6 +37,16 @@ struct ScrollSearch {
 // difference, which is then not guessed. Rows must match exactly; where none does, rows may
 // differ slightly (a smooth-scrolling blend, a blinking caret), a few pixels to a row.
 std::optional<ScrollMatch> findScroll(const Picture& previous, const Picture& next,
+                                      const ScrollSearch& search = {});
+
+// A hash of every row, as findScroll compares them. A grab is compared twice, with the one before
+// and the one after it; its hashes are made once for both.
+std::vector<std::uint64_t> hashRows(const Picture& picture);
+
+std::optional<ScrollMatch> findScroll(const Picture& previous,
+                                      const std::vector<std::uint64_t>& previousHashes,
+                                      const Picture& next,
+                                      const std::vector<std::uint64_t>& nextHashes,
                                       const ScrollSearch& search = {});
 
 } // namespace parvello

@@ -3,27 +3,30 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace parvello {
-
-namespace {
-
-constexpr int BlockRows = 512;
-
-} // namespace
 
 ScrollStitcher::ScrollStitcher(int heightLimit) : m_heightLimit(std::max(heightLimit, 1)) {}
 
 int ScrollStitcher::height() const {
     if (m_last.isNull())
         return 0;
-    return std::min(m_rows + m_last.height() - m_committed, m_heightLimit);
+    return std::min(m_picture.height() + m_last.height() - m_committed, m_heightLimit);
 }
 
 ScrollStitcher::Step ScrollStitcher::add(const Picture& grab, bool allowBackwards) {
     assert(!grab.isMono());
     if (m_last.isNull()) {
         m_last = grab;
+        m_lastHashes = hashRows(grab);
+        m_picture = Picture(grab.width(), 0);
+        m_picture.setDpi(grab.dpiX(), grab.dpiY());
+        try {
+            m_picture.reserveRows(m_heightLimit);
+        } catch (const std::bad_alloc&) {
+            // Where the system will not set that much aside, the picture grows as it goes.
+        }
         return Step::Added;
     }
     assert(grab.width() == m_last.width() && grab.height() == m_last.height());
@@ -34,7 +37,8 @@ ScrollStitcher::Step ScrollStitcher::add(const Picture& grab, bool allowBackward
     search.expectedShift = m_lastShift;
     search.maxBottom = m_last.height() - m_committed;
     search.allowBackwards = allowBackwards;
-    const std::optional<ScrollMatch> match = findScroll(m_last, grab, search);
+    std::vector<std::uint64_t> hashes = hashRows(grab);
+    const std::optional<ScrollMatch> match = findScroll(m_last, m_lastHashes, grab, hashes, search);
     if (!match)
         return Step::NoMatch;
     if (match->shift == 0)
@@ -48,12 +52,13 @@ ScrollStitcher::Step ScrollStitcher::add(const Picture& grab, bool allowBackward
     append(m_last, m_committed, contentEnd);
     // The new grab's rows above contentEnd - shift repeat the last grab's; the rest is new.
     const int from = std::max(match->top, contentEnd - match->shift);
-    const int room = m_heightLimit - match->bottom - m_rows;
+    const int room = m_heightLimit - match->bottom - m_picture.height();
     const int to = std::min(contentEnd, from + std::max(room, 0));
     append(grab, from, to);
     m_last = grab;
+    m_lastHashes = std::move(hashes);
     m_lastShift = match->shift;
-    if (to < contentEnd || m_rows + match->bottom >= m_heightLimit) {
+    if (to < contentEnd || m_picture.height() + match->bottom >= m_heightLimit) {
         // The rows cut off stay out; the bottom band still closes the picture.
         m_committed = contentEnd;
         m_full = true;
@@ -64,29 +69,21 @@ ScrollStitcher::Step ScrollStitcher::add(const Picture& grab, bool allowBackward
 }
 
 void ScrollStitcher::append(const Picture& source, int from, int to) {
+    const int first = m_picture.height();
+    const int rows = std::min(to - from, m_heightLimit - first);
+    if (rows <= 0)
+        return;
+    m_picture.resizeRows(first + rows);
     const std::size_t bytes = static_cast<std::size_t>(source.width()) * 3;
-    for (int y = from; y < to && m_rows < m_heightLimit; ++y) {
-        if (m_blocks.empty() || m_rows % BlockRows == 0)
-            m_blocks.emplace_back(source.width(), BlockRows);
-        std::memcpy(m_blocks.back().row(m_rows % BlockRows), source.row(y), bytes);
-        ++m_rows;
-    }
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(m_picture.row(first + y), source.row(from + y), bytes);
 }
 
 Picture ScrollStitcher::finish() {
     if (m_last.isNull())
         return {};
     append(m_last, m_committed, m_last.height());
-    Picture result(m_last.width(), m_rows);
-    result.setDpi(m_last.dpiX(), m_last.dpiY());
-    const std::size_t bytes = static_cast<std::size_t>(result.width()) * 3;
-    int y = 0;
-    // Each block goes as soon as it is copied, so the picture is not held twice.
-    for (Picture& block : m_blocks) {
-        for (int row = 0; row < BlockRows && y < m_rows; ++row, ++y)
-            std::memcpy(result.row(y), block.row(row), bytes);
-        block = {};
-    }
+    Picture result = std::move(m_picture);
     *this = ScrollStitcher(m_heightLimit);
     return result;
 }

@@ -2,7 +2,9 @@
 
 // Joins the grabs of a scrolling area into one tall picture as they come: each grab adds the
 // rows that scrolled into view, a fixed band at the top is kept once at the top and one at the
-// bottom once at the bottom. Only the rows of the picture so far and the last grab are held.
+// bottom once at the bottom. Only the rows of the picture so far and the last grab are held; the
+// picture's buffer is set aside for the height limit at the start, so it never moves or is copied
+// while it grows, and the system gives it memory only as rows arrive.
 
 #include "capture/scroll_match.h"
 #include "imaging/picture.h"
@@ -46,12 +48,11 @@ private:
     int m_heightLimit;
     bool m_full = false;
     Picture m_last;
+    std::vector<std::uint64_t> m_lastHashes;
     // Rows [0, m_committed) of the last grab are in the picture already.
     int m_committed = 0;
     std::optional<int> m_lastShift;
-    // The picture's rows in blocks, so that it grows without copying what it holds.
-    std::vector<Picture> m_blocks;
-    int m_rows = 0;
+    Picture m_picture;
 };
 
 } // namespace parvello

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace parvello {
 
@@ -26,6 +28,24 @@ void Picture::reset(int width, int height, PixelFormat format) {
     m_format = format;
     m_stride = strideFor(width, format);
     m_data.assign(m_stride * static_cast<std::size_t>(height), 0);
+}
+
+void Picture::reserveRows(int rows) {
+    m_data.reserve(m_stride * static_cast<std::size_t>(std::max(rows, 0)));
+    // A picture that grows row by row into fresh memory takes a page fault for every 4 KiB;
+    // asking for large pages where the system offers them on request takes one for every 2 MiB.
+    constexpr std::uintptr_t LargePage = 2u << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(m_data.data());
+    const std::uintptr_t begin = (first + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t end = (first + m_data.capacity()) & ~(LargePage - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void Picture::resizeRows(int height) {
+    assert(height >= 0);
+    m_height = height;
+    m_data.resize(m_stride * static_cast<std::size_t>(height));
 }
 
 Rgb Picture::pixel(int x, int y) const {

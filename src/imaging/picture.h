@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace parvello {
@@ -18,6 +21,19 @@ enum class PixelFormat : std::uint8_t {
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Leaves new elements unset, so that growing a buffer does not write memory that is about to be
+// written anyway, nor take it from the system before it is.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+    using value_type = T;
+    template <class U> struct rebind { using other = UnfilledAllocator<U>; };
+    UnfilledAllocator() = default;
+    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 class Picture {
@@ -52,9 +68,7 @@ public:
     // Pixel access for either format; for Mono1 a pixel is white when any channel is >= 128.
     Rgb pixel(int x, int y) const;
     void setPixel(int x, int y, Rgb colour);
-    bool bit(int x, int y) const {
-        return (row(y)[x >> 3] >> (7 - (x & 7))) & 1;
-    }
+    bool bit(int x, int y) const { return (row(y)[x >> 3] >> (7 - (x & 7))) & 1; }
     void setBit(int x, int y, bool white) {
         std::uint8_t& byte = row(y)[x >> 3];
         const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
@@ -68,6 +82,13 @@ public:
     // Changes the size, keeping the buffer's capacity so hot paths can reuse one picture.
     void reset(int width, int height, PixelFormat format = PixelFormat::Rgb24);
 
+    // Room for `rows` rows, so that growing up to them never moves the buffer. A large buffer's
+    // memory is only taken from the system as its rows are written.
+    void reserveRows(int rows);
+    // Changes the height, keeping the rows above it. Rows added hold no set value: the caller
+    // writes them at once.
+    void resizeRows(int height);
+
     friend bool operator==(const Picture& a, const Picture& b);
 
 private:
@@ -77,7 +98,7 @@ private:
     std::size_t m_stride = 0;
     int m_dpiX = DefaultDpi;
     int m_dpiY = DefaultDpi;
-    std::vector<std::uint8_t> m_data;
+    std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> m_data;
 };
 
 // The largest side a decoder accepts; keeps a damaged header from asking for gigabytes.

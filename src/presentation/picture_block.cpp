@@ -24,6 +24,7 @@ std::uint16_t le16(const std::uint8_t* p) {
 
 // The BMP file file header (14 bytes) and the longest info header field we look at.
 constexpr std::size_t BmpHeadSize = 14 + 40;
+constexpr const char* NotBmpMessage = "the compressed block does not hold a BMP picture";
 
 // The largest size a BMP file with this header can sensibly have: its pixel offset plus its
 // rows, with room for run-length data that does not shrink and for trailing padding.
@@ -114,7 +115,7 @@ Status inflateBmpBlock(ByteView data, Bytes& out) {
         if (!headChecked && (produced >= BmpHeadSize || result == Z_STREAM_END)) {
             headChecked = true;
             if (produced < 2 || out[0] != 'B' || out[1] != 'M') {
-                status = Error{"the compressed block does not hold a BMP picture"};
+                status = Error{NotBmpMessage};
                 break;
             }
             limit = std::max(bmpSizeLimit(out.data(), produced), produced);
@@ -172,7 +173,7 @@ Result<FrameSize> pictureBlockSize(ByteView block, BlockFormat format) {
     const std::size_t produced = sizeof head - stream.avail_out;
     inflateEnd(&stream);
     if (produced < 26 || head[0] != 'B' || head[1] != 'M')
-        return Error{"the compressed block does not hold a BMP picture"};
+        return Error{NotBmpMessage};
     if (le32(head + 14) == 12)
         return FrameSize{le16(head + 18), le16(head + 20)};
     const auto width = static_cast<std::int32_t>(le32(head + 18));
@@ -193,7 +194,7 @@ Result<Picture> decodePictureBlock(ByteView block, BlockFormat format, Bytes& sc
     // The codecs are named directly, not looked up, so that a reader of presentations links
     // only these two.
     if (!codecs::bmpCodec.sniff(scratch))
-        return Error{"the compressed block does not hold a BMP picture"};
+        return Error{NotBmpMessage};
     return codecs::bmpCodec.decode(scratch, options);
 }
 
@@ -329,7 +330,7 @@ Result<bool> decodeCompressedBmpInStoredOrder(std::size_t blockSize,
     if (!decoded && inflater.failure())
         return *inflater.failure();
     if (!decoded && startsAsBmp == false)
-        return Error{"the compressed block does not hold a BMP picture"};
+        return Error{NotBmpMessage};
     if (!decoded || !*decoded)
         return decoded;
     // The same room for padding after the rows as decoding the whole block allows.

@@ -9,6 +9,7 @@
 #include "support/test_desktop.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -203,7 +204,12 @@ TEST_F(RecoveryDesktopTest, DISABLED_KilledAtRandomTheDesignerGivesBackEveryComp
     for (const auto& entry : fs::directory_iterator(home / ".cache" / "parvello" / "unsaved"))
         fs::remove_all(entry.path());
 
-    std::mt19937 random(std::random_device{}());
+    // PARVELLO_KILL_SEED repeats a run whose seed a failure reported.
+    const unsigned seed = std::getenv("PARVELLO_KILL_SEED")
+                              ? unsigned(std::stoul(std::getenv("PARVELLO_KILL_SEED")))
+                              : std::random_device{}();
+    SCOPED_TRACE("PARVELLO_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
     for (int round = 0; round < 2; ++round) {
         const int last = std::uniform_int_distribution<int>(1, count)(random);
         const int delay = std::uniform_int_distribution<int>(0, 400)(random);

@@ -220,8 +220,9 @@ TEST_F(OutputRefusal, EveryWriterRefusesToDestroyWhatItReadsOrAFileOfAnotherKind
         EXPECT_TRUE(wrote) << message;
         EXPECT_TRUE(isSoundOutput(target)) << target;
         for (const auto& [file, bytes] : before)
-            if (file != target && after.count(file))
+            if (file != target && after.count(file)) {
                 EXPECT_EQ(after.at(file), bytes) << file << " changed";
+            }
     }
 }
 

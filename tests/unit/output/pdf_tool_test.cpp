@@ -123,8 +123,9 @@ TEST_F(ToolPdf, MessagesGiveRangesAndNameTheFileTheyAreAbout) {
         const test::ProgramRun run = runProgram(args);
         EXPECT_EQ(run.exitCode, 1) << c.says;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        if (*c.never)
+        if (*c.never) {
             EXPECT_EQ(run.err.find(c.never), std::string::npos) << run.err;
+        }
     }
 }
 
