@@ -180,7 +180,7 @@ int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
         for (const Picture& slide : slides) {
             Picture reduced = slide;
             cpu += timed([&] {
-                       if (!reduceColours(reduced, 256, effort, 1))
+                       if (!reduceColours(reduced, 256, effort))
                            die("cannot reduce");
                    }).cpu;
             decibels += psnr(slide, reduced);
@@ -206,7 +206,7 @@ int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
 int deflate(const std::vector<fs::path>& files) {
     std::vector<Bytes> bmps;
     for (Picture slide : slidesOf(files)) {
-        if (!reduceColours(slide, 256, DitheredEffort, 1))
+        if (!reduceColours(slide, 256, DitheredEffort))
             die("cannot reduce");
         auto bmp = encodePicture(slide, ImageFormat::Bmp);
         if (!bmp)

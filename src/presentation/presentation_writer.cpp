@@ -65,14 +65,11 @@ struct EncodedSlide {
     std::optional<Picture> reduced;
 };
 
-// `quantiserThreads` as reduceColours takes it.
-Result<EncodedSlide> encodeSlide(Picture picture, BlockFormat format, int quantiserThreads) {
+Result<EncodedSlide> encodeSlide(Picture picture, BlockFormat format) {
     EncodedSlide encoded;
     if (format == BlockFormat::CompressedBmp && !picture.isMono() &&
         countColours(picture, PaletteColours) > PaletteColours) {
-        if (Status reduced =
-                reduceColours(picture, PaletteColours, Dithering::On, quantiserThreads);
-            !reduced)
+        if (Status reduced = reduceColours(picture, PaletteColours, Dithering::On); !reduced)
             return reduced.error();
         if (Status made = encodePictureBlock(picture, format, encoded.block); !made)
             return made.error();
@@ -133,13 +130,11 @@ Status SavePresentationFile(Presentation& presentation, const std::filesystem::p
         return written;
 
     // The blocks are made two at a time on worker threads. Only this thread changes the
-    // presentation, and the store is read and written under one lock. Each worker's quantiser
-    // keeps to its worker's thread: the workers already fill the cores.
+    // presentation, and the store is read and written under one lock.
     std::vector<trslide> records = presentation.slides();
     std::mutex store;
     Status status;
     const int workers = std::min(count, DefaultSlideWorkers);
-    const int quantiserThreads = workers > 1 ? 1 : 0;
     runInOrder<EncodedSlide>(
         count, workers,
         [&](int, int index) -> Result<EncodedSlide> {
@@ -152,7 +147,7 @@ Status SavePresentationFile(Presentation& presentation, const std::filesystem::p
             const BlockFormat format = records[static_cast<std::size_t>(index)].saveAsJpeg
                                            ? BlockFormat::Jpeg
                                            : BlockFormat::CompressedBmp;
-            auto encoded = encodeSlide(std::move(picture), format, quantiserThreads);
+            auto encoded = encodeSlide(std::move(picture), format);
             if (!encoded)
                 return Error{"Cannot save slide " + std::to_string(index + 1) + ": " +
                              encoded.error().message};

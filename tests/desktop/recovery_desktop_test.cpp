@@ -161,10 +161,7 @@ protected:
     TestDesktop desktop;
 };
 
-// Disabled until its failure is explained: on a loaded machine, a kill during the Delete step
-// twice restored a list that matched neither the list before nor the one after that step.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(RecoveryDesktopTest, DISABLED_KilledAtRandomTheDesignerGivesBackEveryCompletedChange) {
+TEST_F(RecoveryDesktopTest, KilledAtRandomTheDesignerGivesBackEveryCompletedChange) {
     const auto script = steps();
     const int count = int(script.size());
 

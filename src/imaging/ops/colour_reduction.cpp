@@ -41,8 +41,7 @@ void rgbaRow(liq_color rowOut[], int row, int width, void* userInfo) {
 class QuantiserThreads {
 public:
     explicit QuantiserThreads(int threads) : m_previous(omp_get_max_threads()) {
-        if (threads > 0)
-            omp_set_num_threads(threads);
+        omp_set_num_threads(threads);
     }
     ~QuantiserThreads() { omp_set_num_threads(m_previous); }
     QuantiserThreads(const QuantiserThreads&) = delete;
@@ -54,12 +53,12 @@ private:
 
 } // namespace
 
-Status reduceColours(Picture& picture, int maxColours, Dithering dithering, int threads) {
+Status reduceColours(Picture& picture, int maxColours, Dithering dithering) {
     return reduceColours(picture, maxColours,
-                         dithering == Dithering::On ? DitheredEffort : PlainEffort, threads);
+                         dithering == Dithering::On ? DitheredEffort : PlainEffort);
 }
 
-Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort, int threads) {
+Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort) {
     if (picture.isNull() || picture.isMono())
         return Status::success();
     const int colours = std::clamp(maxColours, MinPaletteColours, MaxPaletteColours);
@@ -67,7 +66,7 @@ Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort, i
         static_cast<std::size_t>(colours))
         return Status::success();
 
-    const QuantiserThreads quantiserThreads(threads);
+    const QuantiserThreads oneThread(1);
     const std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
     if (!attr)
         return Error{"Colour reduction failed: out of memory"};

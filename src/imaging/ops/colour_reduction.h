@@ -22,10 +22,11 @@ inline constexpr int MaxPaletteColours = 256;
 // colour is in the palette untouched, so the flat parts of a screenshot stay clean while
 // gradients and photos lose their banding. Off gives slightly smaller compressed slides.
 //
-// `threads` caps the quantiser's own threads for this call (0: as many as there are cores); a
-// caller that already runs one reduction per core passes 1, so the threads do not compete.
-Status reduceColours(Picture& picture, int maxColours, Dithering dithering = Dithering::On,
-                     int threads = 0);
+// The quantiser works on the calling thread alone: the palette it finds depends on how its work
+// is split among threads, and a picture must give the same slide (the same saved bytes) however
+// many cores the machine has and however many slides are reduced at once. Callers that reduce
+// many pictures run one reduction per core.
+Status reduceColours(Picture& picture, int maxColours, Dithering dithering = Dithering::On);
 
 // The quantiser's effort (libimagequant's speed: 1 searches longest, 10 least) and its
 // dithering level (0 to 1).
@@ -41,6 +42,6 @@ inline constexpr QuantiserEffort DitheredEffort{7, 1.0f};
 inline constexpr QuantiserEffort PlainEffort{8, 0.0f};
 
 // reduceColours with the effort given, for measuring other choices.
-Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort, int threads = 0);
+Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort);
 
 } // namespace parvello

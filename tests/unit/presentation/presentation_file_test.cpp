@@ -256,6 +256,20 @@ TEST_F(PresentationFile, SavingTwiceGivesTheSameBytes) {
     EXPECT_EQ(first, second);
 }
 
+// A slide saved alone and the same slide saved beside others (reduced on a worker of their own,
+// as a restored list of unsaved slides is) give the same picture: the saved bytes depend on the
+// slides, not on how their reduction was shared out.
+TEST_F(PresentationFile, ASlideReducesAlikeAloneAndAmongOthers) {
+    const Picture photo = photoLike(300, 200);
+    Presentation alone = oneSlide(photo, false, "");
+    (void)save(alone, "alone.pvs");
+    Presentation together;
+    for (const Picture& picture : {photo, photoLike(410, 240)})
+        ASSERT_TRUE(AddSlideFromView(together, picture, AddSlideSettings{}).ok());
+    (void)save(together, "together.pvs");
+    EXPECT_EQ(**alone.picture(0), **together.picture(0));
+}
+
 TEST_F(PresentationFile, AnEmptyPresentationWritesNothing) {
     Presentation presentation;
     EXPECT_TRUE(SavePresentationFile(presentation, dir / "none.pvs", {}).ok());
