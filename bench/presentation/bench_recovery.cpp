@@ -1,7 +1,8 @@
 // The working copy of unsaved work, side by side with the work it follows:
 //   journal DIR COUNT   adding COUNT 1920 x 1080 screenshots as slides, each followed by the
 //                       working copy's update: the update's cost against the add's, and the
-//                       fsync calls per added slide
+//                       fsync calls per added slide; with the syncs on the adding thread, then
+//                       on their own thread as the designer has them
 //   restore DIR COUNT   restoring COUNT 800 x 600 slides from a working copy against opening a
 //                       presentation file of the same slides (JPEG blocks)
 // DIR holds the cache folder (XDG_CACHE_HOME); it should be on the disk the user's cache is on.
@@ -32,10 +33,14 @@ using namespace parvello::bench;
     std::exit(1);
 }
 
-int journal(int count) {
+// `background`: the syncs run on their own thread, as the designer has them; what is timed is
+// the interface thread's part, and what the syncs finished is collected before each update.
+void journal(int count, bool background) {
     const Picture base = bench::makeScreenshot(1920, 1080);
     Presentation presentation;
     WorkingCopy copy(workingCopyRoot());
+    if (background)
+        copy.syncInBackground({});
     const JournalSettings settings{{"File", ""}};
     AddSlideSettings addSettings;
     std::vector<double> addWall, addCpu, copyWall, copyCpu;
@@ -52,6 +57,8 @@ int journal(int count) {
         const int before = copy.counters().fsyncs;
         cpu = cpuMs();
         start = Clock::now();
+        if (Status collected = copy.collect(presentation); !collected)
+            die(collected.error().message);
         if (Status kept = copy.update(presentation, true, settings); !kept)
             die(kept.error().message);
         copyWall.push_back(msSince(start));
@@ -60,6 +67,8 @@ int journal(int count) {
         if (i > 0)
             fsyncs += copy.counters().fsyncs - before;
     }
+    copy.settle();
+    std::printf("# syncs %s\n", background ? "on their own thread" : "on the adding thread");
     std::printf("add_wall_ms %.2f\nadd_cpu_ms %.2f\njournal_wall_ms %.2f\njournal_cpu_ms %.2f\n"
                 "journal_share_wall %.3f\njournal_share_cpu %.3f\nfsyncs_per_add %.2f\n"
                 "journal_bytes %llu\n",
@@ -68,7 +77,6 @@ int journal(int count) {
                 count > 1 ? double(fsyncs) / (count - 1) : 0.0,
                 static_cast<unsigned long long>(copy.counters().journalBytes));
     copy.discard();
-    return 0;
 }
 
 int restore(const std::filesystem::path& dir, int count) {
@@ -131,8 +139,11 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[3]);
     std::filesystem::create_directories(dir);
     ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    if (mode == "journal")
-        return journal(count);
+    if (mode == "journal") {
+        journal(count, false);
+        journal(count, true);
+        return 0;
+    }
     if (mode == "restore")
         return restore(dir, count);
     die("unknown mode " + mode);

@@ -25,6 +25,20 @@ UnsavedWork::UnsavedWork(SlideListModel& model, std::filesystem::path root,
     connect(&model, &QAbstractItemModel::dataChanged, this, later);
     connect(&model, &QAbstractItemModel::modelReset, this, later);
     connect(&model, &SlideListModel::modifiedChanged, this, later);
+    // The disk syncs after a change run beside the interface; when one is done, the space of
+    // pictures the journal no longer names is given back here, on the interface's thread.
+    m_copy.syncInBackground(
+        [this] { QMetaObject::invokeMethod(this, &UnsavedWork::collect, Qt::QueuedConnection); });
+}
+
+void UnsavedWork::collect() {
+    if (m_discarded)
+        return;
+    if (const Status collected = m_copy.collect(m_model.presentation()); !collected) {
+        if (m_safe)
+            emit failed(QString::fromStdString(collected.error().message));
+        m_safe = false;
+    }
 }
 
 void UnsavedWork::update() {

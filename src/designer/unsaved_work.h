@@ -46,6 +46,8 @@ signals:
     void failed(const QString& message);
 
 private:
+    void collect();
+
     SlideListModel& m_model;
     std::filesystem::path m_root;
     WorkingCopy m_copy;

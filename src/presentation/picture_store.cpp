@@ -284,9 +284,14 @@ void PictureStore::truncateWhenEmpty() {
 }
 
 void PictureStore::releaseHeld() {
-    std::vector<Gap> held;
-    held.swap(m_held);
-    if (m_entries.empty()) {
+    releaseHeld(m_held.size());
+}
+
+void PictureStore::releaseHeld(std::size_t count) {
+    count = std::min(count, m_held.size());
+    std::vector<Gap> held(m_held.begin(), m_held.begin() + std::ptrdiff_t(count));
+    m_held.erase(m_held.begin(), m_held.begin() + std::ptrdiff_t(count));
+    if (m_entries.empty() && m_held.empty()) {
         truncateWhenEmpty();
         return;
     }
@@ -341,6 +346,10 @@ Status PictureStore::keepFileAs(const fs::path& path) {
         return Error{"Cannot keep the slide pictures as " + path.string() + ": " +
                      std::strerror(errno)};
     return {};
+}
+
+int PictureStore::duplicateFile() const {
+    return m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 Status PictureStore::sync() const {

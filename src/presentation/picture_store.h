@@ -80,10 +80,16 @@ public:
     Status keepFileAs(const std::filesystem::path& path);
     // Forces the pictures written so far onto the disk.
     Status sync() const;
+    // A second descriptor of the file, for syncing it from another thread; -1 before the first
+    // picture or when none can be had. The caller closes it.
+    int duplicateFile() const;
     // While held, the space of removed and replaced pictures is not used again or given back,
     // so a journal that still names them finds them intact; releaseHeld() lets it go.
     void holdReleases(bool hold) { m_holding = hold; }
     void releaseHeld();
+    // How many releases are held; releaseHeld(count) lets the oldest `count` of them go.
+    std::size_t heldCount() const { return m_held.size(); }
+    void releaseHeld(std::size_t count);
 
     // The folder that holds the store's file; empty before the first picture.
     const std::filesystem::path& folder() const { return m_folder; }

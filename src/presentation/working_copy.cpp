@@ -57,6 +57,7 @@ fs::path workingCopyRoot() {
 WorkingCopy::WorkingCopy(fs::path root) : m_root(std::move(root)) {}
 
 WorkingCopy::~WorkingCopy() {
+    m_syncer.reset();
     if (m_journalFd >= 0)
         ::close(m_journalFd);
     if (m_folderFd >= 0)
@@ -94,8 +95,50 @@ Result<JournalPicture> WorkingCopy::describe(const PictureStore& store, int inde
                           stored.format, stored.dpiX,   stored.dpiY, *crc};
 }
 
+void WorkingCopy::syncInBackground(std::function<void()> finished) {
+    m_syncer = std::make_unique<JournalSyncer>(std::move(finished));
+}
+
+Status WorkingCopy::collect(Presentation& presentation) {
+    if (!m_syncer)
+        return {};
+    const std::uint64_t done = m_syncer->done();
+    std::size_t releasable = 0;
+    while (!m_pendingReleases.empty() && m_pendingReleases.front().first <= done) {
+        releasable = std::max(releasable, m_pendingReleases.front().second);
+        m_pendingReleases.pop_front();
+    }
+    PictureStore& store = presentation.fullSizeStore();
+    if (releasable > 0 && store.fileId() == m_storeId) {
+        store.releaseHeld(releasable);
+        for (auto& pending : m_pendingReleases)
+            pending.second -= std::min(pending.second, releasable);
+    }
+    if (std::optional<Error> failed = m_syncer->takeFailure()) {
+        m_broken = true;
+        return *failed;
+    }
+    return {};
+}
+
+void WorkingCopy::settle() {
+    if (m_syncer)
+        m_syncer->wait();
+}
+
+void WorkingCopy::drainSyncs() {
+    if (!m_syncer)
+        return;
+    m_syncer->wait();
+    (void)m_syncer->takeFailure();
+    m_pendingReleases.clear();
+}
+
 Status WorkingCopy::update(Presentation& presentation, bool modified,
                            const JournalSettings& settings) {
+    // A background sync that failed left the journal short: a fresh one follows (the failure
+    // itself reaches the owner through its own collect()).
+    (void)collect(presentation);
     PictureStore& store = presentation.fullSizeStore();
     const bool current = m_journalFd >= 0 && !m_broken && store.fileId() == m_storeId;
     if (presentation.isEmpty() || (!modified && !current)) {
@@ -113,6 +156,7 @@ Status WorkingCopy::update(Presentation& presentation, bool modified,
 
 Status WorkingCopy::snapshot(Presentation& presentation, bool modified,
                              const JournalSettings& settings) {
+    drainSyncs();
     m_broken = true;
     if (Status made = ensureFolder(); !made)
         return made;
@@ -266,16 +310,10 @@ Status WorkingCopy::appendChanges(Presentation& presentation, bool modified,
         records.saved();
 
     m_broken = true;
-    if (newPictures) {
-        ++m_counters.fsyncs;
-        if (Status synced = store.sync(); !synced)
-            return Error{"Unsaved work cannot be kept safe: " + synced.error().message};
-    }
-    if (Status written = writeAll(m_journalFd, records.bytes()); !written)
+    if (Status written = m_syncer ? syncLater(store, records.bytes(), newPictures)
+                                  : syncNow(store, records.bytes(), newPictures);
+        !written)
         return written;
-    ++m_counters.fsyncs;
-    if (::fdatasync(m_journalFd) != 0)
-        return failure("cannot write the journal to the disk");
     m_broken = false;
     m_counters.journalBytes += records.bytes().size();
 
@@ -286,10 +324,47 @@ Status WorkingCopy::appendChanges(Presentation& presentation, bool modified,
     m_pictures = std::move(pictures);
     m_settings = settings;
     m_saved = !modified;
-    store.releaseHeld();
+    if (!m_syncer)
+        store.releaseHeld();
 
     if (m_counters.journalBytes > std::max(m_compactionSize, CompactionFactor * m_snapshotBytes))
         return snapshot(presentation, modified, settings);
+    return {};
+}
+
+Status WorkingCopy::syncNow(PictureStore& store, const std::vector<std::uint8_t>& records,
+                            bool newPictures) {
+    if (newPictures) {
+        ++m_counters.fsyncs;
+        if (Status synced = store.sync(); !synced)
+            return Error{"Unsaved work cannot be kept safe: " + synced.error().message};
+    }
+    if (Status written = writeAll(m_journalFd, records); !written)
+        return written;
+    ++m_counters.fsyncs;
+    if (::fdatasync(m_journalFd) != 0)
+        return failure("cannot write the journal to the disk");
+    return {};
+}
+
+Status WorkingCopy::syncLater(PictureStore& store, const std::vector<std::uint8_t>& records,
+                              bool newPictures) {
+    int pictures = -1;
+    if (newPictures) {
+        ++m_counters.fsyncs;
+        pictures = store.duplicateFile();
+        if (pictures < 0)
+            return failure("cannot open the pictures again");
+    }
+    const int journal = ::fcntl(m_journalFd, F_DUPFD_CLOEXEC, 0);
+    if (journal < 0) {
+        if (pictures >= 0)
+            ::close(pictures);
+        return failure("cannot open the journal again");
+    }
+    ++m_counters.fsyncs;
+    const std::uint64_t number = m_syncer->write(pictures, journal, records);
+    m_pendingReleases.emplace_back(number, store.heldCount());
     return {};
 }
 
@@ -303,6 +378,7 @@ void WorkingCopy::removeStoreNames(const std::string& keep) {
 }
 
 void WorkingCopy::dropJournal(bool keepStore) {
+    drainSyncs();
     if (m_journalFd >= 0) {
         ::close(m_journalFd);
         m_journalFd = -1;

@@ -12,13 +12,18 @@
 // written beside it, synced and renamed over it.
 
 #include "imaging/result.h"
+#include "presentation/journal_syncer.h"
 #include "presentation/presentation.h"
 #include "presentation/work_journal.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parvello {
@@ -53,6 +58,18 @@ public:
     // Removes the copy: the work was saved or given up.
     void discard();
 
+    // From now on the syncs after a change run on a thread of their own, in order, and update()
+    // returns once the change is given to it; `finished` runs on that thread after each one,
+    // and the owner then calls collect(). A first journal and a compaction are still written
+    // before update() returns.
+    void syncInBackground(std::function<void()> finished);
+    // Takes what the background syncs finished: the space of pictures that the journal on the
+    // disk no longer names is free again. Gives a failure of theirs, after which the next update
+    // writes a whole fresh journal.
+    Status collect(Presentation& presentation);
+    // Waits for the background syncs.
+    void settle();
+
     // The copy's folder; empty before the first unsaved change.
     const std::filesystem::path& folder() const { return m_folder; }
     const Counters& counters() const { return m_counters; }
@@ -66,9 +83,15 @@ private:
                          const JournalSettings& settings);
     Result<JournalPicture> describe(const PictureStore& store, int index);
     Status syncFolder();
+    // Syncs the new pictures, appends the records and syncs them, now or on the syncer's thread.
+    Status syncNow(PictureStore& store, const std::vector<std::uint8_t>& records, bool newPictures);
+    Status syncLater(PictureStore& store, const std::vector<std::uint8_t>& records,
+                     bool newPictures);
     // Removes the journal and the names of store files, but that of the store in use when asked.
     void dropJournal(bool keepStore);
     void removeStoreNames(const std::string& keep);
+    // Waits for the background syncs and forgets what they held: what follows replaces it all.
+    void drainSyncs();
 
     std::filesystem::path m_root;
     std::filesystem::path m_folder;
@@ -85,6 +108,11 @@ private:
     std::uint64_t m_snapshotBytes = 0;
     std::uint64_t m_compactionSize = 1u << 20;
     Counters m_counters;
+    // Background syncs not yet collected: a sync's number, and how many of the store's held
+    // releases the journal no longer names once that sync is done.
+    std::deque<std::pair<std::uint64_t, std::size_t>> m_pendingReleases;
+    // Last, so that it finishes its syncs before the rest goes.
+    std::unique_ptr<JournalSyncer> m_syncer;
 };
 
 } // namespace parvello

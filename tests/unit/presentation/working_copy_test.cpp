@@ -4,6 +4,7 @@
 #include "presentation/work_journal.h"
 #include "working_copy_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -73,6 +74,47 @@ TEST_F(WorkingCopyTest, AddingASlideSyncsThePictureThenTheJournal) {
     EXPECT_EQ(copy.counters().fsyncs - before, 3) << "a new label needs the journal only";
     ASSERT_TRUE(copy.update(presentation, true, Settings).ok());
     EXPECT_EQ(copy.counters().fsyncs - before, 3) << "nothing changed, nothing written";
+}
+
+// With the syncs on their own thread, every change given to it is in the copy once they are
+// done, and a removed picture's space is used again only after that: until then, a picture added
+// next goes elsewhere in the store, so the journal on the disk still finds the removed one intact.
+TEST_F(WorkingCopyTest, BackgroundSyncsKeepEveryChangeAndHoldRemovedSpaceUntilDone) {
+    Presentation presentation;
+    std::optional<ExpectedSlide> removed;
+    {
+        WorkingCopy copy(root());
+        copy.syncInBackground({});
+        add(presentation, 2, "one");
+        ASSERT_TRUE(copy.update(presentation, true, Settings).ok());
+        add(presentation, 4, "two");
+        add(presentation, 6, "three");
+        ASSERT_TRUE(copy.update(presentation, true, Settings).ok());
+        copy.settle();
+        ASSERT_TRUE(copy.collect(presentation).ok());
+
+        const StoredPicture gone = presentation.fullSizeStore().stored(1);
+        presentation.remove(1);
+        seeds.erase(seeds.begin() + 1);
+        ASSERT_TRUE(copy.update(presentation, true, Settings).ok());
+        add(presentation, 4, "two again");
+        EXPECT_NE(presentation.fullSizeStore().stored(2).offset, gone.offset)
+            << "the removed picture's space was used before the journal stopped naming it";
+        presentation.move(2, 0);
+        std::rotate(seeds.rbegin(), seeds.rbegin() + 1, seeds.rend());
+        presentation.slide(1).label = "renamed";
+        ASSERT_TRUE(copy.update(presentation, true, Settings).ok());
+        copy.settle();
+        ASSERT_TRUE(copy.collect(presentation).ok());
+        EXPECT_EQ(presentation.fullSizeStore().heldCount(), 0u);
+    } // the designer ends without asking
+
+    const auto copies = FindWorkingCopies(root());
+    ASSERT_EQ(copies.size(), 1u);
+    auto restored = restore(copies[0].folder);
+    ASSERT_TRUE(restored.ok()) << restored.error().message;
+    EXPECT_EQ(restored->unrestored, 0);
+    expectSlides(restored->presentation, expectedOf(presentation, seeds), "restored");
 }
 
 TEST_F(WorkingCopyTest, SavedWorkIsNotOfferedAndChangesAfterTheSaveAre) {
