@@ -17,6 +17,8 @@ packages=(
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libpango1.0-dev
   # X11 platform layer
   libxcb1-dev libxcb-shm0-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-xfixes0-dev libx11-dev libx11-xcb-dev
+  # recording steps: key names and the accessibility tree (libatspi, the accessibility bus)
+  libxkbcommon-dev libatspi2.0-dev at-spi2-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox trayer xdotool xclip x11-utils xauth sane-utils xdg-utils dbus-daemon

@@ -63,6 +63,29 @@ ScrollSettings DesignerCapturePort::scrollSettings() const {
     return settings;
 }
 
+StepTarget DesignerCapturePort::stepTarget() const {
+    switch (m_designer.optionsPage()->cbsteps->currentIndex()) {
+    case 1:
+        return StepTarget::WindowUnderPointer;
+    case 2:
+        return StepTarget::ActiveWindow;
+    default:
+        return StepTarget::Desktop;
+    }
+}
+
+void DesignerCapturePort::addStep(RecordedStep step) {
+    m_designer.addStepSlide(std::move(step));
+}
+
+int DesignerCapturePort::stepsWaiting() const {
+    return m_designer.stepSlidesWaiting();
+}
+
+void DesignerCapturePort::showRecording(bool recording, int steps) {
+    m_designer.showRecordingSteps(recording, steps);
+}
+
 void DesignerCapturePort::showCountdown(int secondsLeft) {
     m_designer.showCaptureCountdown(secondsLeft);
 }

@@ -26,6 +26,10 @@ public:
     void showCountdown(int secondsLeft) override;
     void addSlideFromBitmap(Picture picture) override;
     void addSlideFromView(Picture picture) override;
+    StepTarget stepTarget() const override;
+    void addStep(RecordedStep step) override;
+    int stepsWaiting() const override;
+    void showRecording(bool recording, int steps) override;
     void showCaptureError(const std::string& message) override;
     void showCaptureStatus(const std::string& message) override;
 

@@ -108,6 +108,8 @@ int runDesigner(QApplication& app, SingleInstance& instance,
     DesignerCapturePort capturePort(designer, dialogs);
     CaptureSystem capture(capturePort);
     QObject::connect(&designer, &DesignerWindow::captureRequested, &capture, &CaptureSystem::run);
+    QObject::connect(&designer, &DesignerWindow::stepsRequested, &capture,
+                     &CaptureSystem::toggleSteps);
     designer.setCaptureAvailable(true);
     designer.optionsPage()->setHotKeyStatus(capture.hotKeySummary());
     QObject::connect(&trayWatch, &TrayWatch::availabilityChanged, &designer,

@@ -5,6 +5,7 @@
 
 #include "capture/scrolling_capture.h"
 #include "capture/selection_rect.h"
+#include "capture/steps_recording.h"
 #include "imaging/picture.h"
 
 #include <string>
@@ -46,6 +47,15 @@ public:
 
     // The scrolling capture's mode and height limit from the "Options" page.
     virtual ScrollSettings scrollSettings() const { return {}; }
+
+    // Recording steps: what each step captures (the "Options" page), a recorded step for the
+    // end of the slide list (its marker drawn and its slide made without holding up the user
+    // interface), how many handed-on steps are not yet slides, and whether recording is on
+    // (the notification-area icon and hint say so).
+    virtual StepTarget stepTarget() const { return StepTarget::Desktop; }
+    virtual void addStep(RecordedStep) {}
+    virtual int stepsWaiting() const { return 0; }
+    virtual void showRecording(bool, int) {}
 
     // A capture failed for a reason the user should know (no X11 session, a lost display).
     virtual void showCaptureError(const std::string& message) = 0;

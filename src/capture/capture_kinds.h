@@ -15,10 +15,12 @@ enum class CaptureKind {
     Scrolling,    // a dragged area or a clicked window, scrolled and joined into one picture
 };
 
-// Hot-key ids: PrintScreen, Alt+PrintScreen and Shift+PrintScreen.
+// Hot-key ids: PrintScreen, Alt+PrintScreen and Shift+PrintScreen, and Ctrl+PrintScreen,
+// which starts and stops recording steps.
 inline constexpr int PrintScreenHotKey = 223;
 inline constexpr int AltPrintScreenHotKey = 224;
 inline constexpr int ShiftPrintScreenHotKey = 225;
+inline constexpr int CtrlPrintScreenHotKey = 226;
 
 // What PrintScreen captures for each item of the "Active Capture Hot Key (PrintScreen)" choice
 // (`rdcapt`): 0 area, 1 fixed area, 2 active window, 3 desktop; nothing for any other value.

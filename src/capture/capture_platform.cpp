@@ -4,6 +4,7 @@
 #include "capture/unavailable_platform.h"
 #include "platform/portal/portal_hot_keys.h"
 #include "platform/portal/portal_screen_grabber.h"
+#include "platform/x11/x11_desktop_input.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_input_watch.h"
 #include "platform/x11/x11_screen_grabber.h"
@@ -35,6 +36,11 @@ CapturePlatform openX11Platform() {
         platform.noScrolling = "Scrolling capture is not available: " +
                                (input ? watch.error().message : input.error().message) + ".";
     }
+    if (auto desktopInput = x11::X11DesktopInput::open())
+        platform.desktopInput = std::move(*desktopInput);
+    else
+        platform.noSteps =
+            desktopInput.error().message + ": press Capture now on the bar for each step.";
     return platform;
 }
 

@@ -20,6 +20,8 @@ CaptureSystem::CaptureSystem(CaptureDesigner& designer, CapturePlatform platform
                     std::chrono::steady_clock::now().time_since_epoch());
             });
     m_commands.setScrolling(m_scrolling.get(), m_platform.noScrolling);
+    m_steps = std::make_unique<QtStepRecorder>(
+        *m_platform.grabber, std::move(m_platform.desktopInput), m_platform.noSteps, designer);
     if (hotKeys == HotKeys::Take)
         registerHotKeys();
 }
@@ -32,14 +34,20 @@ CaptureSystem::~CaptureSystem() {
 
 void CaptureSystem::registerHotKeys() {
     GlobalHotKeys& keys = *m_platform.hotKeys;
-    keys.setHandler([this](int id) { m_commands.hotKey(id); });
+    keys.setHandler([this](int id) {
+        if (id == CtrlPrintScreenHotKey)
+            toggleSteps();
+        else
+            m_commands.hotKey(id);
+    });
     const struct {
         int id;
         const char* name;
         HotKeyModifier modifier;
     } wanted[] = {{PrintScreenHotKey, "PrintScreen", HotKeyModifier::None},
                   {AltPrintScreenHotKey, "Alt+PrintScreen", HotKeyModifier::Alt},
-                  {ShiftPrintScreenHotKey, "Shift+PrintScreen", HotKeyModifier::Shift}};
+                  {ShiftPrintScreenHotKey, "Shift+PrintScreen", HotKeyModifier::Shift},
+                  {CtrlPrintScreenHotKey, "Ctrl+PrintScreen", HotKeyModifier::Control}};
     for (const auto& key : wanted) {
         // A key for a capture that cannot run here would only take it from other programs.
         if (key.id == ShiftPrintScreenHotKey && !m_scrolling) {
@@ -69,6 +77,10 @@ QString CaptureSystem::hotKeySummary() const {
 
 void CaptureSystem::run(CaptureKind kind) {
     m_commands.run(kind);
+}
+
+void CaptureSystem::toggleSteps() {
+    m_steps->toggle();
 }
 
 } // namespace parvello

@@ -10,6 +10,7 @@
 #include "capture/qt_capture_overlays.h"
 #include "capture/qt_scheduler.h"
 #include "capture/qt_scroll_progress.h"
+#include "capture/qt_step_recorder.h"
 #include "capture/scrolling_capture.h"
 
 #include <QObject>
@@ -36,8 +37,8 @@ public:
     // Gives the hot keys back.
     ~CaptureSystem() override;
 
-    // Which of PrintScreen, Alt+PrintScreen and Shift+PrintScreen are ours, for the "Options"
-    // page.
+    // Which of PrintScreen, Alt+PrintScreen, Shift+PrintScreen and Ctrl+PrintScreen are ours,
+    // for the "Options" page.
     const std::vector<HotKeyState>& hotKeyStates() const { return m_hotKeyStates; }
     QString hotKeySummary() const;
 
@@ -45,6 +46,7 @@ public:
     QtCaptureOverlays& overlays() { return m_overlays; }
     QtScrollProgress& scrollProgress() { return m_scrollProgress; }
     bool canScroll() const { return m_scrolling != nullptr; }
+    QtStepRecorder& steps() { return *m_steps; }
 
 public slots:
     // Starts a capture unless one is running or the editor holds a slide.
@@ -55,6 +57,8 @@ public slots:
     void captureActiveWindow() { run(CaptureKind::ActiveWindow); }
     void captureDesktop() { run(CaptureKind::Desktop); }
     void captureScrolling() { run(CaptureKind::Scrolling); }
+    // "Record Steps", Ctrl+PrintScreen: starts recording, or stops it while it is on.
+    void toggleSteps();
 
 private:
     void registerHotKeys();
@@ -65,6 +69,7 @@ private:
     QtScrollProgress m_scrollProgress;
     std::unique_ptr<ScrollingCapture> m_scrolling;
     CaptureCommands m_commands;
+    std::unique_ptr<QtStepRecorder> m_steps;
     std::vector<HotKeyState> m_hotKeyStates;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -74,6 +74,8 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     captureEntry(mnCapt, tr("Active &Window (Alt + PrintScreen)"), CaptureKind::ActiveWindow);
     captureEntry(mnCapt, tr("&Desktop   (PrintScreen)"), CaptureKind::Desktop);
     captureEntry(mnCapt, tr("&Scrolling capture (Shift + PrintScreen)"), CaptureKind::Scrolling);
+    mnCapt->addSeparator();
+    stepsEntry(mnCapt);
 
     PopupMenu1 = new QMenu(window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -85,6 +87,8 @@ DesignerActions::DesignerActions(QMainWindow* window) : QObject(window) {
     captureEntry(PopupMenu1, tr("&Desktop ") + QStringLiteral("\tF5"), CaptureKind::Desktop);
     captureEntry(PopupMenu1, tr("&Scrolling capture (Shift + PrintScreen)"),
                  CaptureKind::Scrolling);
+    PopupMenu1->addSeparator();
+    stepsEntry(PopupMenu1);
     captureSlide->setMenu(PopupMenu1);
 }
 
@@ -93,6 +97,27 @@ QAction* DesignerActions::captureEntry(QMenu* menu, const QString& caption, Capt
     connect(action, &QAction::triggered, this, [this, kind] { emit captureRequested(kind); });
     captureEntries.append(action);
     return action;
+}
+
+QAction* DesignerActions::stepsEntry(QMenu* menu) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(menu == mnCapt ? QStringLiteral("mnSteps") : QStringLiteral("puSteps"));
+    connect(action, &QAction::triggered, this, &DesignerActions::stepsRequested);
+    stepsEntries.append(action);
+    setRecordingSteps(false);
+    return action;
+}
+
+void DesignerActions::setRecordingSteps(bool recording) {
+    for (QAction* action : stepsEntries) {
+        action->setText(recording ? tr("Stop &Recording Steps (Ctrl + PrintScreen)")
+                                  : tr("&Record Steps (Ctrl + PrintScreen)"));
+        const QString hint = recording ? tr("Stop recording steps")
+                                       : tr("Record a slide with a label for every click in other "
+                                            "programs, until you stop");
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
 }
 
 void DesignerActions::install(QMainWindow* window) {

@@ -46,14 +46,20 @@ public:
     QMenu* PopupMenu1;
     // Every capture entry of the menus, for enabling them together.
     QList<QAction*> captureEntries;
+    // "Record Steps" in the menu and the drop-down; their captions say "Stop" while it runs.
+    QList<QAction*> stepsEntries;
 
     QToolBar* ToolBar1 = nullptr;
 
+    void setRecordingSteps(bool recording);
+
 signals:
     void captureRequested(parvello::CaptureKind kind);
+    void stepsRequested();
 
 private:
     QAction* captureEntry(QMenu* menu, const QString& caption, CaptureKind kind);
+    QAction* stepsEntry(QMenu* menu);
 };
 
 } // namespace parvello

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 
 namespace parvello {
@@ -42,6 +43,10 @@ DesignerTray::DesignerTray(std::function<bool()> designerVisible, QObject* paren
         captureEntries.append(action);
     }
 
+    RecordSteps1 = puptray->addAction(QString());
+    RecordSteps1->setObjectName(QStringLiteral("RecordSteps1"));
+    connect(RecordSteps1, &QAction::triggered, this, &DesignerTray::stepsRequested);
+
     Paste1 = puptray->addAction(tr("&Paste"));
     Paste1->setObjectName(QStringLiteral("Paste1"));
     Acquire1 = puptray->addAction(tr("&Acquire"));
@@ -63,6 +68,7 @@ DesignerTray::DesignerTray(std::function<bool()> designerVisible, QObject* paren
                     emit hideOrShowRequested();
             });
     RxTrayIcon1->setContextMenu(puptray);
+    showRecording(false, 0);
     refreshMenu();
 }
 
@@ -85,8 +91,34 @@ bool DesignerTray::isShown() const {
 }
 
 void DesignerTray::showCountdown(int secondsLeft) {
+    if (m_recording)
+        return;
     RxTrayIcon1->setToolTip(secondsLeft > 0 ? tr("Parvello: capture in %1 s").arg(secondsLeft)
                                             : QStringLiteral("Parvello "));
+}
+
+void DesignerTray::showRecording(bool recording, int steps) {
+    const bool changed = recording != m_recording || RecordSteps1->text().isEmpty();
+    m_recording = recording;
+    if (recording)
+        RxTrayIcon1->setToolTip(tr("Parvello: recording steps (%n step(s))", nullptr, steps));
+    if (!changed)
+        return;
+    RecordSteps1->setText(recording ? tr("Stop &Recording Steps  (Ctrl + PrintScreen)")
+                                    : tr("&Record Steps  (Ctrl + PrintScreen)"));
+    if (!recording) {
+        RxTrayIcon1->setIcon(programIcon());
+        showCountdown(0);
+        return;
+    }
+    QPixmap icon = programIcon().pixmap(32, 32);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(QColor(220, 0, 0));
+    painter.drawEllipse(QRectF(15, 15, 16, 16));
+    painter.end();
+    RxTrayIcon1->setIcon(QIcon(icon));
 }
 
 void DesignerTray::refreshMenu() {

@@ -30,6 +30,8 @@ public:
     void refreshMenu();
     // The hint counts a delayed capture down; 0 gives it back its usual text.
     void showCountdown(int secondsLeft);
+    // While steps are recorded the icon carries a red dot and the hint says so.
+    void showRecording(bool recording, int steps);
 
     QSystemTrayIcon* RxTrayIcon1;
     QMenu* puptray;
@@ -40,6 +42,7 @@ public:
     QAction* Acquire1;
     QAction* Exit1;
     QList<QAction*> captureEntries;
+    QAction* RecordSteps1;
 
 signals:
     // "&Hide"/"&Show" or a double-click on the icon.
@@ -48,9 +51,11 @@ signals:
     void acquireRequested();
     void exitRequested();
     void captureRequested(parvello::CaptureKind kind);
+    void stepsRequested();
 
 private:
     std::function<bool()> m_designerVisible;
+    bool m_recording = false;
 };
 
 } // namespace parvello

@@ -20,8 +20,10 @@
 #include "designer/slide_page.h"
 #include "designer/slide_printing.h"
 #include "designer/status_label.h"
+#include "designer/step_slides.h"
 #include "designer/thumbnail_view.h"
 #include "designer/unsaved_work.h"
+#include "editor/annotate/annotation_settings.h"
 #include "playback/show/show_player.h"
 #include "settings/scanner_choice.h"
 #include "ui/icons.h"
@@ -161,6 +163,10 @@ void DesignerWindow::buildWindow() {
         [this](const QString& message) { m_services.dialogs.error(this, message); }, this);
     const auto settings = [this] { return addSlideSettings(); };
     m_adding = new SlideAdding(*m_model, settings, m_operations, m_progress, this);
+    // The marker takes the colour the annotation tools draw with.
+    m_stepSlides = new StepSlides(
+        *m_model, settings, [this] { return readAnnotationStyle(m_services.settings).colour; },
+        [this] { return isBusy(); }, this);
     m_files = new PresentationFiles(
         *m_model, m_services.dialogs, m_operations, m_progress, settings,
         [this] { return brochureOptions(); }, m_services.playerPath, this);
@@ -208,6 +214,7 @@ void DesignerWindow::connectCommands() {
     connect(a.contents, &QAction::triggered, this, &DesignerWindow::openHelp);
     connect(a.about, &QAction::triggered, this, &DesignerWindow::aboutRequested);
     connect(&a, &DesignerActions::captureRequested, this, &DesignerWindow::captureRequested);
+    connect(&a, &DesignerActions::stepsRequested, this, &DesignerWindow::stepsRequested);
 
     // The keys act wherever the focus is in the window, as the captions promise.
     auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
@@ -265,6 +272,14 @@ void DesignerWindow::connectCommands() {
     connect(m_tray->ViewEditCurrent1, &QAction::triggered, this, &DesignerWindow::viewCurrentSlide);
     connect(m_tray, &DesignerTray::exitRequested, a.aExit, &QAction::trigger);
     connect(m_tray, &DesignerTray::captureRequested, this, &DesignerWindow::captureRequested);
+    connect(m_tray, &DesignerTray::stepsRequested, this, &DesignerWindow::stepsRequested);
+    connect(m_stepSlides, &StepSlides::slideAdded, this, [this](int row) {
+        m_editing->selectSlide(row);
+        m_editing->showCount();
+    });
+    connect(m_stepSlides, &StepSlides::failed, this, [this](const QString& message) {
+        showStatusMessage(tr("A step did not become a slide: %1").arg(message));
+    });
 
     auto* drops = new FileDrops(this, [this] { return !isBusy(); });
     connect(drops, &FileDrops::filesDropped, this, &DesignerWindow::addFiles);
@@ -309,6 +324,34 @@ QString DesignerWindow::statusMessage() const {
     return lstatus->text();
 }
 
+void DesignerWindow::addStepSlide(RecordedStep step) {
+    m_stepSlides->add(std::move(step));
+}
+
+int DesignerWindow::stepSlidesWaiting() const {
+    return m_stepSlides->waiting();
+}
+
+void DesignerWindow::showRecordingSteps(bool recording, int steps) {
+    m_tray->showRecording(recording, steps);
+    if (recording == m_recordingSteps)
+        return;
+    m_recordingSteps = recording;
+    m_actions->setRecordingSteps(recording);
+    if (recording) {
+        // The designer is no part of the steps: it waits minimised, out of every picture.
+        m_shownBeforeSteps = isVisible() && !isMinimized();
+        if (m_shownBeforeSteps)
+            showMinimized();
+        return;
+    }
+    if (m_shownBeforeSteps)
+        restoreAfterCapture();
+    m_shownBeforeSteps = false;
+    if (steps > 0)
+        showStatusMessage(tr("%n step(s) recorded.", nullptr, steps));
+}
+
 void DesignerWindow::restoreAfterCapture() {
     showNormal();
     raise();
@@ -343,6 +386,10 @@ void DesignerWindow::updateCommands() {
     for (QAction* action : m_tray->captureEntries)
         action->setEnabled(idle && m_captureAvailable);
     m_tray->Captuteimage1->setEnabled(idle && m_captureAvailable);
+    // Recording can always be stopped; its steps wait while the list is busy.
+    for (QAction* action : a.stepsEntries)
+        action->setEnabled(m_captureAvailable);
+    m_tray->RecordSteps1->setEnabled(m_captureAvailable);
     // While a slide is open these bring the editor back instead.
     const bool canView = m_services.slideEditor && (idle || m_editingSlide);
     a.viewSlide->setEnabled(canView);

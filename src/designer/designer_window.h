@@ -3,6 +3,7 @@
 // The designer: the slide list with its thumbnail column, the property pages, the commands and
 // the notification-area icon. It wires small parts together; the work is theirs.
 
+#include "capture/steps_recording.h"
 #include "designer/capture_kind.h"
 #include "designer/long_operation.h"
 #include "designer/progress.h"
@@ -38,6 +39,7 @@ class PresentationPage;
 class Scanner;
 class ShowPlayer;
 class SlideAdding;
+class StepSlides;
 class SlideEditing;
 class SlideListModel;
 class SlideEditor;
@@ -98,6 +100,13 @@ public:
     // A passing note in the status line beside the progress bar; it goes after a few seconds.
     void showStatusMessage(const QString& text);
     QString statusMessage() const;
+    // A recorded step for the end of the list; its slide is made on a thread of its own.
+    void addStepSlide(RecordedStep step);
+    // Recorded steps not yet in the list.
+    int stepSlidesWaiting() const;
+    // Recording steps began or goes on (the designer steps aside and the icon and menus say
+    // so), or ended (the designer comes back if it had to step aside).
+    void showRecordingSteps(bool recording, int steps);
     // Brings the window back after a capture, with the keyboard on the slides, where the new
     // slide is the current one.
     void restoreAfterCapture();
@@ -142,6 +151,8 @@ public slots:
 
 signals:
     void captureRequested(parvello::CaptureKind kind);
+    // "Record Steps" or its "Stop" from the menus or the notification area.
+    void stepsRequested();
     void aboutRequested();
 
 protected:
@@ -195,6 +206,7 @@ private:
     Progress m_progress{nullptr};
     SlideEditing* m_editing = nullptr;
     SlideAdding* m_adding = nullptr;
+    StepSlides* m_stepSlides = nullptr;
     PresentationFiles* m_files = nullptr;
     ShowPlayer* m_show = nullptr;
     SlideMailing* m_mailing = nullptr;
@@ -204,6 +216,9 @@ private:
 
     Colour m_background = colours::BtnFace;
     bool m_captureAvailable = false;
+    bool m_recordingSteps = false;
+    // The designer was on screen when recording began, and comes back when it ends.
+    bool m_shownBeforeSteps = false;
     bool m_editingSlide = false;
     bool m_exiting = false;
     bool m_finished = false;

@@ -37,6 +37,7 @@ void DesignerWindow::loadSettings() {
     m_optionsPage->cbxcaptions->setChecked(settings.exportCaptions);
     m_optionsPage->cbscroll->setCurrentIndex(settings.scrollMode);
     m_optionsPage->spscrollmax->setValue(settings.scrollHeight);
+    m_optionsPage->cbsteps->setCurrentIndex(settings.stepsTarget);
 
     OptionsPage* o = m_optionsPage;
     const auto keepSpin = [this](QSpinBox* box) {
@@ -77,6 +78,7 @@ void DesignerWindow::saveSettings() {
     settings.exportCaptions = m_optionsPage->cbxcaptions->isChecked();
     settings.scrollMode = m_optionsPage->cbscroll->currentIndex();
     settings.scrollHeight = m_optionsPage->spscrollmax->value();
+    settings.stepsTarget = m_optionsPage->cbsteps->currentIndex();
     const Status saved = settings.save(m_services.settings);
     if (!saved)
         m_services.dialogs.error(this, QString::fromStdString(saved.error().message));

@@ -101,6 +101,16 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     scrollRow->addWidget(spscrollmax);
     scrollRow->addStretch();
     page->addLayout(scrollRow);
+    auto* stepsRow = new QHBoxLayout;
+    cbsteps = new QComboBox(this);
+    cbsteps->addItems(
+        {tr("The whole desktop"), tr("The window under the pointer"), tr("The active window")});
+    nameControl(cbsteps, "cbsteps", tr("Record Steps captures (Ctrl + PrintScreen)"),
+                tr("What the picture of each recorded step shows"));
+    stepsRow->addWidget(makeCaption(this, tr("Record S&teps captures"), cbsteps));
+    stepsRow->addWidget(cbsteps);
+    stepsRow->addStretch();
+    page->addLayout(stepsRow);
     page->addStretch();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The "Options" page: the grid of printed and PDF contact sheets, what PrintScreen captures,
-// the remembered capture area and how the scrolling capture scrolls. The designer only keeps these values; printing and capturing
-// read them.
+// the remembered capture area and how the scrolling capture scrolls. The designer only keeps these
+// values; printing and capturing read them.
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class OptionsPage : public QWidget {
 public:
     explicit OptionsPage(QWidget* parent = nullptr);
 
-    // Says which of PrintScreen, Alt+PrintScreen and Shift+PrintScreen the program holds, so that a user whose key
+    // Says which of the PrintScreen keys the program holds, so that a user whose key
     // does nothing can see why.
     void setHotKeyStatus(const QString& text);
 
@@ -43,6 +43,9 @@ public:
     // The scrolling capture: automatic or manual scrolling, and the tallest picture it makes.
     QComboBox* cbscroll;
     QSpinBox* spscrollmax;
+    // What each recorded step captures: the whole desktop, the window under the pointer or the
+    // active window.
+    QComboBox* cbsteps;
 };
 
 } // namespace parvello

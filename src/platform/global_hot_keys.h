@@ -10,7 +10,7 @@
 
 namespace parvello {
 
-enum class HotKeyModifier : unsigned { None = 0, Alt = 1, Shift = 2 };
+enum class HotKeyModifier : unsigned { None = 0, Alt = 1, Shift = 2, Control = 4 };
 
 struct HotKeyChord {
     enum class Key { PrintScreen };

@@ -40,6 +40,9 @@ DesignerSettings DesignerSettings::load(const IniFile& file) {
     s.scrollHeight = std::clamp(readInteger(file, kCapture, "ScrollHeight", s.scrollHeight),
                                 MinScrollHeight, MaxScrollHeight);
     s.exportCaptions = readBool(file, kExport, "Captions", s.exportCaptions);
+    const std::int32_t target = readInteger(file, kCapture, "StepsTarget", s.stepsTarget);
+    if (target >= 0 && target < StepsTargetCount)
+        s.stepsTarget = target;
     return s;
 }
 
@@ -69,6 +72,8 @@ Status DesignerSettings::save(IniFile& file) const {
         status = writeInteger(file, kCapture, "ScrollHeight", scrollHeight);
     if (status)
         status = writeBool(file, kExport, "Captions", exportCaptions);
+    if (status)
+        status = writeInteger(file, kCapture, "StepsTarget", stepsTarget);
     return status;
 }
 

@@ -21,6 +21,9 @@ struct DesignerSettings {
     static constexpr std::int32_t ScrollModeCount = 2;
     static constexpr std::int32_t MinScrollHeight = 100;
     static constexpr std::int32_t MaxScrollHeight = 100000;
+    // What each recorded step captures: 0 the whole desktop, 1 the window under the pointer,
+    // 2 the active window.
+    static constexpr std::int32_t StepsTargetCount = 3;
 
     std::string openFolder;               // Files/Opendir
     std::string saveFolder;               // Files/Savedir
@@ -35,11 +38,13 @@ struct DesignerSettings {
     std::int32_t scrollMode = 0;          // Capture/ScrollMode, 0..1
     std::int32_t scrollHeight = 20000;    // Capture/ScrollHeight, pixels, 100..100000
     bool exportCaptions = true;           // Export/Captions: labels in videos and GIFs
+    std::int32_t stepsTarget = 0;         // Capture/StepsTarget, 0..2
 
     // Missing or malformed keys keep their defaults. The slide sides are clamped into 1..2000
     // like the spin boxes they feed; a capture choice outside 0..3 selects no radio button there,
     // so it falls back to the default (desktop) instead. The delay is clamped into 0..10, the
-    // scrolling capture's height limit into 100..100000; an unknown scroll mode is automatic.
+    // scrolling capture's height limit into 100..100000; an unknown scroll mode is automatic, an
+    // unknown step target the whole desktop.
     static DesignerSettings load(const IniFile& file);
 
     // Writes the keys in the order above and stops at the first write that fails.

@@ -119,6 +119,8 @@ TestDesktop::TestDesktop() : TestDesktop(Options{}) {}
 
 TestDesktop::TestDesktop(const Options& options) : m_options(options) {
     startServer();
+    if (m_options.accessibility)
+        startAccessibility();
     if (m_options.windowManager) {
         // openbox claims the screen before it is ready to manage windows: a window mapped in
         // between can stay unmapped for good. It names its theme on the root window once it is.
@@ -189,8 +191,49 @@ void TestDesktop::startServer() {
     m_display = ":" + number.substr(0, number.find('\n'));
 }
 
+void TestDesktop::startAccessibility() {
+    std::array<int, 2> pipeFds{};
+    if (pipe(pipeFds.data()) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::filesystem::path busFolder = m_configFolder.path() / "bus";
+    std::filesystem::create_directories(busFolder);
+    const pid_t bus =
+        spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + busFolder.string(),
+               "--print-address=" + std::to_string(pipeFds[1])},
+              {}, -1, pipeFds[1]);
+    m_children.push_back(bus);
+    close(pipeFds[1]);
+    std::string address;
+    pollfd poller{pipeFds[0], POLLIN, 0};
+    while (address.find('\n') == std::string::npos && poll(&poller, 1, 15000) > 0) {
+        char buffer[256];
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        address.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    if (address.empty())
+        throw std::runtime_error("the D-Bus session did not start");
+    m_sessionBus = address.substr(0, address.find('\n'));
+    // The launcher starts the accessibility bus and its registry and says where it is on the
+    // session bus; programs find it there.
+    start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"});
+    const bool up = waitUntil(
+        [&] {
+            return run({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"})
+                       .output.find("unix:") != std::string::npos;
+        },
+        std::chrono::seconds(15));
+    if (!up)
+        throw std::runtime_error("the accessibility bus did not start");
+}
+
 std::vector<std::string>
 TestDesktop::sessionEnvironment(std::vector<std::string> environment) const {
+    if (!m_sessionBus.empty())
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBus);
     // Programs keep unsaved work in the cache folder, and a program ended by a test leaves it
     // there; a session's own folder keeps one test's leftovers from greeting the next. A test
     // that gives a home of its own keeps its cache there.

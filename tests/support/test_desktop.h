@@ -30,6 +30,9 @@ public:
         int height = 1080;
         bool windowManager = true;
         bool tray = true;
+        // A D-Bus session with the accessibility bus (at-spi2-core's launcher and registry), for
+        // programs that describe their controls.
+        bool accessibility = false;
     };
 
     TestDesktop();
@@ -40,6 +43,8 @@ public:
 
     // ":N", for the DISPLAY variable of programs started in the session.
     const std::string& display() const { return m_display; }
+    // The session bus of an accessible desktop; empty otherwise.
+    const std::string& sessionBus() const { return m_sessionBus; }
     int width() const { return m_options.width; }
     int height() const { return m_options.height; }
 
@@ -70,10 +75,12 @@ public:
 
 private:
     void startServer();
+    void startAccessibility();
     std::vector<std::string> sessionEnvironment(std::vector<std::string> environment) const;
     Options m_options;
     TempDir m_configFolder;
     std::string m_display;
+    std::string m_sessionBus;
     std::vector<pid_t> m_children;
 };
 

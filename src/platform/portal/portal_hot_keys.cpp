@@ -35,6 +35,8 @@ QString PortalHotKeys::shortcutId(HotKeyChord chord) {
         return QStringLiteral("alt-print-screen");
     case HotKeyModifier::Shift:
         return QStringLiteral("shift-print-screen");
+    case HotKeyModifier::Control:
+        return QStringLiteral("ctrl-print-screen");
     case HotKeyModifier::None:
         break;
     }
@@ -47,6 +49,8 @@ QString PortalHotKeys::preferredTrigger(HotKeyChord chord) {
         return QStringLiteral("ALT+Print");
     case HotKeyModifier::Shift:
         return QStringLiteral("SHIFT+Print");
+    case HotKeyModifier::Control:
+        return QStringLiteral("CTRL+Print");
     case HotKeyModifier::None:
         break;
     }
@@ -59,6 +63,8 @@ QString PortalHotKeys::description(HotKeyChord chord) {
         return QStringLiteral("Capture the active window");
     case HotKeyModifier::Shift:
         return QStringLiteral("Scrolling capture");
+    case HotKeyModifier::Control:
+        return QStringLiteral("Record steps");
     case HotKeyModifier::None:
         break;
     }

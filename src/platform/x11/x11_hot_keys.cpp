@@ -125,6 +125,9 @@ Status X11HotKeys::grab(Registration& registration) {
     case HotKeyModifier::Shift:
         registration.modifiers = XCB_MOD_MASK_SHIFT;
         break;
+    case HotKeyModifier::Control:
+        registration.modifiers = XCB_MOD_MASK_CONTROL;
+        break;
     }
 
     xcb_connection_t* c = m_connection->get();

@@ -1,0 +1,107 @@
+#include "designer/step_slides.h"
+
+#include "capture/qt_step_marker.h"
+#include "designer/slide_list_model.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
+
+namespace parvello {
+
+namespace {
+
+// How much the add path will shrink a picture, so that the marker keeps its size on the slide.
+double shrinkFactor(const Picture& picture, const AddSlideSettings& settings) {
+    if (!settings.shrink || picture.isNull())
+        return 1.0;
+    return std::min({1.0, double(settings.maxWidth) / picture.width(),
+                     double(settings.maxHeight) / picture.height()});
+}
+
+} // namespace
+
+StepSlides::StepSlides(SlideListModel& model, std::function<AddSlideSettings()> settings,
+                       std::function<Rgb()> markerColour, std::function<bool()> listBusy,
+                       QObject* parent)
+    : QObject(parent), m_model(model), m_settings(std::move(settings)),
+      m_markerColour(std::move(markerColour)), m_listBusy(std::move(listBusy)),
+      m_retry(new QTimer(this)), m_thread([this] { run(); }) {
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(200);
+    connect(m_retry, &QTimer::timeout, this, &StepSlides::appendReady);
+}
+
+StepSlides::~StepSlides() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void StepSlides::add(RecordedStep step) {
+    ++m_waiting;
+    emit waitingChanged(m_waiting);
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(step), m_settings(), m_markerColour()});
+    }
+    m_wake.notify_one();
+}
+
+void StepSlides::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+            if (m_ending)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        if (job.step.marker)
+            drawStepMarker(job.step.picture, *job.step.marker, job.step.number, job.colour,
+                           shrinkFactor(job.step.picture, job.settings));
+        // The window's thread keeps the other core.
+        Result<PreparedSlide> slide = PrepareSlide(std::move(job.step.picture), job.settings, 1);
+        if (slide)
+            slide->record.label = std::move(job.step.label);
+        QMetaObject::invokeMethod(
+            this,
+            [this, slide = std::move(slide)]() mutable {
+                m_ready.push_back(std::move(slide));
+                appendReady();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void StepSlides::appendReady() {
+    // A save or an open works through the list: the steps wait for it, in order.
+    if (m_listBusy()) {
+        m_retry->start();
+        return;
+    }
+    while (!m_ready.empty()) {
+        Result<PreparedSlide> slide = std::move(m_ready.front());
+        m_ready.pop_front();
+        --m_waiting;
+        if (!slide) {
+            emit failed(QString::fromStdString(slide.error().message));
+            continue;
+        }
+        const Status added = m_model.append(std::move(slide->record), std::move(slide->full),
+                                            std::move(slide->thumbnail));
+        if (added)
+            emit slideAdded(m_model.count() - 1);
+        else
+            emit failed(QString::fromStdString(added.error().message));
+    }
+    emit waitingChanged(m_waiting);
+}
+
+} // namespace parvello
