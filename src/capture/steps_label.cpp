@@ -146,10 +146,12 @@ std::string describe(const StepDescription& step) {
 } // namespace
 
 std::string cleanLabelText(std::string_view text, std::size_t most) {
+    // One character more than fits is enough to know that the text must be cut.
     std::string out;
     std::size_t characters = 0;
+    std::size_t lastFitting = 0; // where the text ends when cut before its last character
     bool pendingBlank = false;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < text.size() && characters <= most;) {
         const char32_t code = decode(text, at);
         if (isDirectionMark(code))
             continue;
@@ -157,21 +159,23 @@ std::string cleanLabelText(std::string_view text, std::size_t most) {
             pendingBlank = characters > 0;
             continue;
         }
-        if (pendingBlank) {
-            if (characters + 1 >= most)
-                return out + "\u2026";
-            out += ' ';
+        for (int part = pendingBlank ? 0 : 1; part < 2 && characters <= most; ++part) {
+            if (characters + 1 == most)
+                lastFitting = out.size();
+            if (part == 0)
+                out += ' ';
+            else
+                encode(code, out);
             ++characters;
-            pendingBlank = false;
         }
-        if (characters + 1 > most || (characters + 1 == most && at < text.size())) {
-            out += "\u2026";
-            return out;
-        }
-        encode(code, out);
-        ++characters;
+        pendingBlank = false;
     }
-    return out;
+    if (characters <= most)
+        return out;
+    out.resize(lastFitting);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out + "\u2026";
 }
 
 std::string keyName(std::string_view symbolName, std::string_view writes) {
