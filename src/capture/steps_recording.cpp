@@ -178,8 +178,10 @@ void StepRecording::handOn() {
             m_problem = "A step was not captured: " + done.error;
             continue;
         }
-        // A field the accessibility tree did not answer for in time may be a password field.
-        if (done.description.action == StepAction::Type && done.lookupFailed)
+        // Typing is shown only where the accessibility tree named a field that is not secret: a
+        // field nobody described, or not in time, may be a password field.
+        if (done.description.action == StepAction::Type &&
+            (done.lookupFailed || done.description.control.empty()))
             done.description.hidden = true;
         RecordedStep recorded;
         recorded.number = ++m_recorded;

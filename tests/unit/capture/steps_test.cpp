@@ -272,6 +272,7 @@ TEST_F(StepRecordingTest, NothingTypedIntoAPasswordFieldIsKept) {
         {"named so", std::optional(AccessibleControl{"Your passphrase", "text", false}),
          R"(Type (hidden) in "Your passphrase")"},
         {"no answer in time", Error{"late"}, R"(Type (hidden) in "Files")"},
+        {"no field described", std::optional<AccessibleControl>(), R"(Type (hidden) in "Files")"},
     };
     auto t = 1000ms;
     for (const auto& c : cases) {

@@ -1,0 +1,300 @@
+// Recording steps on a real X11 desktop with the accessibility bus: a window of our own with
+// named controls is clicked and typed into with xdotool, and the recorder (its X11 input, the
+// AT-SPI questions, the bar and the add path of the designer's slide list) makes one labelled
+// slide per step, in order, with the marker at the press, nothing typed into the password
+// field, and never the bar in a picture.
+
+#include "capture/qt_step_recorder.h"
+#include "designer/slide_list_model.h"
+#include "designer/step_slides.h"
+#include "platform/x11/x11_desktop_input.h"
+#include "platform/x11/x11_screen_grabber.h"
+#include "support/test_desktop.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace parvello::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kStepsApp = PARVELLO_STEPS_APP;
+constexpr const char* kTitle = "notes.txt - Steps Test";
+constexpr Rgb kMarker{230, 0, 0};
+
+class QtOnAccessibleDesktop : public ::testing::Environment {
+public:
+    void SetUp() override {
+        TestDesktop::Options options;
+        options.tray = false;
+        options.accessibility = true;
+        desktop = std::make_unique<TestDesktop>(options);
+        setenv("DISPLAY", desktop->display().c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", desktop->sessionBus().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("XDG_SESSION_TYPE", "x11", 1);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override {
+        application.reset();
+        desktop.reset();
+    }
+    static inline std::unique_ptr<TestDesktop> desktop;
+    static inline std::unique_ptr<QApplication> application;
+
+private:
+    int argc = 1;
+    char name[16] = "steps_test";
+    char* argv[2] = {name, nullptr};
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtOnAccessibleDesktop);
+
+// The designer as the recorder sees it: its steps go through the slide list's add path.
+class StepsDesigner final : public CaptureDesigner {
+public:
+    StepsDesigner()
+        : model(presentation), slides(
+                                   model, [] { return AddSlideSettings{}; }, [] { return kMarker; },
+                                   [] { return false; }) {}
+    bool isDesignerVisible() const override { return false; }
+    void minimizeApplication() override {}
+    void restoreApplication() override {}
+    bool isSlideListLocked() const override { return false; }
+    int printScreenChoice() const override { return 3; }
+    RememberedArea rememberedArea() const override { return {}; }
+    void setRememberedArea(const RememberedArea&) override {}
+    int captureDelaySeconds() const override { return 0; }
+    void showCountdown(int) override {}
+    void addSlideFromBitmap(Picture) override {}
+    void addSlideFromView(Picture) override {}
+    void showCaptureError(const std::string& message) override { errors.push_back(message); }
+    void showCaptureStatus(const std::string& message) override { errors.push_back(message); }
+    void addStep(RecordedStep step) override {
+        markers.push_back(step.marker);
+        slides.add(std::move(step));
+    }
+    int stepsWaiting() const override { return slides.waiting(); }
+    void showRecording(bool on, int) override { recording = on; }
+
+    Presentation presentation;
+    SlideListModel model;
+    StepSlides slides;
+    std::vector<std::optional<ScreenPoint>> markers;
+    std::vector<std::string> errors;
+    bool recording = false;
+};
+
+void pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pump(20ms);
+    }
+    return true;
+}
+
+bool reddish(Rgb c) {
+    return c.r > 170 && c.g < 90 && c.b < 90;
+}
+
+class StepsDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestDesktop& desktop = *QtOnAccessibleDesktop::desktop;
+        layoutFile = home.path() / "layout.txt";
+        app =
+            desktop.start({kStepsApp, layoutFile.string()}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+        ASSERT_NE(desktop.waitForWindow(kTitle), 0u);
+        ASSERT_TRUE(waitUntil([&] { return readLayout(); }, 10s));
+        auto grabbed = x11::X11ScreenGrabber::open();
+        ASSERT_TRUE(grabbed) << grabbed.error().message;
+        grabber = std::move(*grabbed);
+        auto input = x11::X11DesktopInput::open();
+        ASSERT_TRUE(input) << input.error().message;
+        recorder = std::make_unique<QtStepRecorder>(*grabber, std::move(*input), "", designer);
+    }
+    void TearDown() override {
+        recorder.reset();
+        QtOnAccessibleDesktop::desktop->stop(app);
+    }
+    bool readLayout() {
+        std::ifstream in(layoutFile);
+        std::string name;
+        ScreenPoint point;
+        while (in >> name >> point.x >> point.y)
+            places[name] = point;
+        return places.size() == 7;
+    }
+    // Runs xdotool while the recorder's events keep running.
+    void xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            QtOnAccessibleDesktop::desktop->run(arguments, 120s);
+            done = true;
+        });
+        while (!done)
+            pump(10ms);
+        worker.join();
+    }
+    void click(const std::string& place, int button = 1, int repeat = 1) {
+        const ScreenPoint p = places.at(place);
+        xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "--repeat",
+                 std::to_string(repeat), "--delay", "80", std::to_string(button)});
+        // Past the double-click time, so that the next click is one of its own.
+        pump(600ms);
+    }
+    void type(const std::string& text) {
+        xdotool({"type", "--delay", "40", text});
+        pump(300ms);
+    }
+    void key(const std::string& keys) {
+        xdotool({"key", keys});
+        pump(300ms);
+    }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < designer.model.count(); ++i)
+            out.push_back(designer.model.slide(i).label);
+        return out;
+    }
+    bool finished(std::size_t count) const {
+        return !designer.recording && designer.slides.waiting() == 0 &&
+               std::size_t(designer.model.count()) == count;
+    }
+
+    TempDir home;
+    std::filesystem::path layoutFile;
+    pid_t app = 0;
+    std::map<std::string, ScreenPoint> places;
+    StepsDesigner designer;
+    std::unique_ptr<ScreenGrabber> grabber;
+    std::unique_ptr<QtStepRecorder> recorder;
+};
+
+TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
+    recorder->start();
+    ASSERT_TRUE(designer.recording);
+    pump(300ms);
+    click("save");
+    click("report", 1, 2);
+    click("search");
+    type("hello world");
+    pump(1500ms);
+    key("ctrl+s");
+    click("password");
+    type("hunter2");
+    click("empty");
+    recorder->togglePause();
+    click("open");
+    type("paused");
+    recorder->togglePause();
+    click("open", 3);
+    key("Escape");
+    // The bar's own button adds a step without a click; the click on it is none.
+    const QPoint now = recorder->bar()->btnCaptureNow->mapToGlobal(
+        recorder->bar()->btnCaptureNow->rect().center());
+    places["bar"] = {now.x(), now.y()};
+    click("bar");
+    EXPECT_TRUE(designer.recording) << "Escape does not stop recording";
+    QtOnAccessibleDesktop::desktop->screenshot(home.path() / "recording.png");
+    recorder->stop();
+    const std::vector<std::string> expected = {
+        R"(Left click on "Save" (push button) in "notes.txt - Steps Test")",
+        R"(Double click on "report.pdf" (list item) in "notes.txt - Steps Test")",
+        R"(Left click on "Search" (text) in "notes.txt - Steps Test")",
+        R"(Type "hello world" in "Search" (text))",
+        R"(Press Ctrl+S in "notes.txt - Steps Test")",
+        R"(Left click on "Password" (password text) in "notes.txt - Steps Test")",
+        R"(Type (hidden) in "Password")",
+        R"(Left click in "notes.txt - Steps Test")",
+        R"(Right click on "Open" (push button) in "notes.txt - Steps Test")",
+        R"(Press Esc in "notes.txt - Steps Test")",
+        R"(Capture in "notes.txt - Steps Test")",
+    };
+    ASSERT_TRUE(pumpUntil([&] { return finished(expected.size()); }, 60s))
+        << designer.model.count() << " slides";
+    EXPECT_EQ(labels(), expected);
+    for (const std::string& label : labels())
+        EXPECT_EQ(label.find("hunter2"), std::string::npos);
+
+    // The ring is drawn round the press on the shrunk slide; typing has none.
+    const double scale = 800.0 / QtOnAccessibleDesktop::desktop->width();
+    Picture slide;
+    ASSERT_TRUE(designer.presentation.loadPicture(0, slide).ok());
+    const ScreenPoint save = places.at("save");
+    const int cx = int(save.x * scale), cy = int(save.y * scale);
+    int ring = 0;
+    for (const auto [dx, dy] : {std::pair{-18, 0}, {18, 0}, {0, 18}, {0, -18}})
+        ring += reddish(slide.pixel(cx + dx, cy + dy));
+    EXPECT_GE(ring, 3) << "the marker's ring is not round the press";
+    Picture typing;
+    ASSERT_TRUE(designer.presentation.loadPicture(3, typing).ok());
+    EXPECT_FALSE(reddish(typing.pixel(cx - 18, cy)));
+    EXPECT_FALSE(designer.markers[3]);
+
+    // The bar is in no picture: its light yellow is nowhere where it stood.
+    const ScreenArea bar = recorder->bar()->screenArea();
+    int barColoured = 0, looked = 0;
+    for (int y = int(bar.y * scale); y < int((bar.y + bar.height) * scale); ++y)
+        for (int x = int(bar.x * scale); x < int((bar.x + bar.width) * scale); ++x, ++looked) {
+            const Rgb c = slide.pixel(x, y);
+            barColoured += c.r > 240 && c.g > 230 && c.b > 195 && c.b < 230;
+        }
+    EXPECT_LT(barColoured * 20, looked);
+}
+
+TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
+    recorder->start();
+    pump(300ms);
+    // 20 clicks a second for 10 seconds, on two buttons by turns.
+    std::vector<std::string> storm;
+    for (int i = 0; i < 200; ++i) {
+        const ScreenPoint p = places.at(i % 2 ? "open" : "save");
+        for (const std::string& word :
+             {std::string("mousemove"), std::to_string(p.x), std::to_string(p.y),
+              std::string("click"), std::string("1"), std::string("sleep"), std::string("0.05")})
+            storm.push_back(word);
+    }
+    int mostWaiting = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostWaiting =
+            std::max(mostWaiting, recorder->recording().waiting() + designer.slides.waiting());
+    });
+    watch.start(50);
+    const auto began = std::chrono::steady_clock::now();
+    xdotool(storm);
+    const auto took = std::chrono::steady_clock::now() - began;
+    watch.stop();
+    pump(600ms);
+    recorder->stop();
+    ASSERT_TRUE(pumpUntil([&] { return finished(200); }, 240s))
+        << designer.model.count() << " slides of 200";
+    const std::vector<std::string> got = labels();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_NE(got[i].find(i % 2 ? "\"Open\"" : "\"Save\""), std::string::npos)
+            << "step " << i + 1 << ": " << got[i];
+    std::printf("storm of 200 clicks in %.1f s; most steps waiting: %d\n",
+                std::chrono::duration<double>(took).count(), mostWaiting);
+}
+
+} // namespace
+} // namespace parvello::test
