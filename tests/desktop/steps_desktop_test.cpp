@@ -242,7 +242,7 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
     const ScreenPoint save = places.at("save");
     const int cx = int(save.x * scale), cy = int(save.y * scale);
     int ring = 0;
-    for (const auto [dx, dy] : {std::pair{-18, 0}, {18, 0}, {0, 18}, {0, -18}})
+    for (const auto& [dx, dy] : {std::pair{-18, 0}, {18, 0}, {0, 18}, {0, -18}})
         ring += reddish(slide.pixel(cx + dx, cy + dy));
     EXPECT_GE(ring, 3) << "the marker's ring is not round the press";
     Picture typing;
