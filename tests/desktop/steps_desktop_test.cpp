@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
+#include <xcb/xtest.h>
 
 namespace parvello::test {
 namespace {
@@ -261,39 +262,78 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
     EXPECT_LT(barColoured * 20, looked);
 }
 
+// Clicks at a steady rate through XTest, from a thread of its own so that nothing the test
+// program does slows them: xdotool needs about a tenth of a second for a move and a click.
+void clickStorm(const std::string& display, const std::vector<ScreenPoint>& spots, int clicks,
+                std::chrono::milliseconds every) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < clicks; ++i) {
+        std::this_thread::sleep_until(began + i * every);
+        const ScreenPoint p = spots[std::size_t(i) % spots.size()];
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(p.x),
+                            std::int16_t(p.y), 0);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_flush(c);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
 TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     recorder->start();
     pump(300ms);
     // 20 clicks a second for 10 seconds, on two buttons by turns.
-    std::vector<std::string> storm;
-    for (int i = 0; i < 200; ++i) {
-        const ScreenPoint p = places.at(i % 2 ? "open" : "save");
-        for (const std::string& word :
-             {std::string("mousemove"), std::to_string(p.x), std::to_string(p.y),
-              std::string("click"), std::string("1"), std::string("sleep"), std::string("0.05")})
-            storm.push_back(word);
-    }
+    constexpr int Clicks = 200;
     int mostWaiting = 0;
+    bool barShowedBacklog = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        mostWaiting =
-            std::max(mostWaiting, recorder->recording().waiting() + designer.slides.waiting());
+        const int waiting = recorder->recording().waiting() + designer.slides.waiting();
+        mostWaiting = std::max(mostWaiting, waiting);
+        barShowedBacklog |= recorder->bar()->text().contains(QStringLiteral("waiting"));
     });
-    watch.start(50);
+    watch.start(20);
     const auto began = std::chrono::steady_clock::now();
-    xdotool(storm);
+    std::atomic<bool> done = false;
+    std::thread storm([&] {
+        clickStorm(QtOnAccessibleDesktop::desktop->display(),
+                   {places.at("save"), places.at("open")}, Clicks, 50ms);
+        done = true;
+    });
+    // The desktop stays usable meanwhile: the test's own window answers at once.
+    std::chrono::milliseconds longestPause{0};
+    auto last = std::chrono::steady_clock::now();
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto now = std::chrono::steady_clock::now();
+        longestPause = std::max(longestPause,
+                                std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
+        last = now;
+        std::this_thread::sleep_for(5ms);
+    }
+    storm.join();
     const auto took = std::chrono::steady_clock::now() - began;
-    watch.stop();
     pump(600ms);
+    // Stopping with steps still waiting finishes them.
     recorder->stop();
-    ASSERT_TRUE(pumpUntil([&] { return finished(200); }, 240s))
-        << designer.model.count() << " slides of 200";
+    ASSERT_TRUE(pumpUntil([&] { return finished(Clicks); }, 240s))
+        << designer.model.count() << " slides of " << Clicks;
+    watch.stop();
     const std::vector<std::string> got = labels();
     for (std::size_t i = 0; i < got.size(); ++i)
         ASSERT_NE(got[i].find(i % 2 ? "\"Open\"" : "\"Save\""), std::string::npos)
             << "step " << i + 1 << ": " << got[i];
-    std::printf("storm of 200 clicks in %.1f s; most steps waiting: %d\n",
-                std::chrono::duration<double>(took).count(), mostWaiting);
+    if (mostWaiting > 1) {
+        EXPECT_TRUE(barShowedBacklog) << "the bar never said steps were waiting";
+    }
+    EXPECT_LT(longestPause, 1000ms) << "recording held up the program's own window";
+    std::printf("storm of %d clicks in %.1f s; most steps waiting: %d; longest pause of the "
+                "test's window: %lld ms\n",
+                Clicks, std::chrono::duration<double>(took).count(), mostWaiting,
+                static_cast<long long>(longestPause.count()));
 }
 
 } // namespace
