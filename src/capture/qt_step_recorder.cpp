@@ -45,7 +45,7 @@ QtStepRecorder::QtStepRecorder(ScreenGrabber& grabber, std::unique_ptr<DesktopIn
     if (m_input && m_input->eventDescriptor() >= 0) {
         m_notifier = new QSocketNotifier(m_input->eventDescriptor(), QSocketNotifier::Read, this);
         m_notifier->setEnabled(false);
-        connect(m_notifier, &QSocketNotifier::activated, this, &QtStepRecorder::read);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { read(); });
     }
 }
 
@@ -83,7 +83,8 @@ void QtStepRecorder::start() {
 void QtStepRecorder::stop() {
     if (!m_recording.isRecording())
         return;
-    read();
+    // Keys that arrive with the command are the ones that gave it: a menu's letter or Return.
+    read(Keys::Ours);
     if (m_input) {
         m_input->stop();
         if (m_notifier)
@@ -126,14 +127,21 @@ void QtStepRecorder::addNote() {
     m_recording.setPaused(wasPaused);
 }
 
-void QtStepRecorder::read() {
+void QtStepRecorder::read(Keys keys) {
     if (!m_input || !m_recording.isRecording())
         return;
+    // Keys typed into this program's own menus and dialogs (the tray menu's Stop) are no steps:
+    // such a window holds the keyboard while the window manager still names the other program
+    // as the active one.
+    const bool keysAreOurs = keys == Keys::Ours || QApplication::activePopupWidget() ||
+                             QApplication::activeModalWidget() || QApplication::activeWindow();
     const std::chrono::milliseconds arrived = steadyNow();
-    for (const DesktopInput& input : m_input->take()) {
+    for (DesktopInput& input : m_input->take()) {
         const std::chrono::milliseconds offset = arrived - input.time;
         if (!m_clockOffset || offset < *m_clockOffset)
             m_clockOffset = offset;
+        if (input.kind == DesktopInput::Kind::Key && keysAreOurs)
+            input.window.ours = true;
         m_recording.input(input);
     }
 }

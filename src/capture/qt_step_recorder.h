@@ -41,7 +41,8 @@ public slots:
     void addNote();
 
 private:
-    void read();
+    enum class Keys { AsTheyCome, Ours };
+    void read(Keys keys = Keys::AsTheyCome);
     void refresh();
     // Cuts the bar out of a picture: what was under the bar when it came up goes in its place.
     void cover(Picture& picture, const ScreenArea& area);

@@ -262,20 +262,23 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
     EXPECT_LT(barColoured * 20, looked);
 }
 
-// Clicks at a steady rate through XTest, from a thread of its own so that nothing the test
-// program does slows them: xdotool needs about a tenth of a second for a move and a click.
-void clickStorm(const std::string& display, const std::vector<ScreenPoint>& spots, int clicks,
-                std::chrono::milliseconds every) {
+// Clicks at a steady rate through XTest on one spot, the buttons by turns, from a thread of its
+// own so that nothing the test program does slows them (xdotool needs about a tenth of a second
+// for a move and a click). Raw events carry no position and the recorder asks for it as the
+// press arrives, so a storm that also moved the pointer 20 times a second would test the
+// scheduler of a loaded machine rather than the recorder.
+void clickStorm(const std::string& display, ScreenPoint at, const std::vector<int>& buttons,
+                int clicks, std::chrono::milliseconds every) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(at.x),
+                        std::int16_t(at.y), 0);
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < clicks; ++i) {
         std::this_thread::sleep_until(began + i * every);
-        const ScreenPoint p = spots[std::size_t(i) % spots.size()];
-        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(p.x),
-                            std::int16_t(p.y), 0);
-        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+        const auto button = std::uint8_t(buttons[std::size_t(i) % buttons.size()]);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root, 0, 0, 0);
         xcb_flush(c);
     }
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -285,7 +288,7 @@ void clickStorm(const std::string& display, const std::vector<ScreenPoint>& spot
 TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     recorder->start();
     pump(300ms);
-    // 20 clicks a second for 10 seconds, on two buttons by turns.
+    // 20 clicks a second for 10 seconds, left and right by turns: never a double click.
     constexpr int Clicks = 200;
     int mostWaiting = 0;
     bool barShowedBacklog = false;
@@ -299,8 +302,8 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     const auto began = std::chrono::steady_clock::now();
     std::atomic<bool> done = false;
     std::thread storm([&] {
-        clickStorm(QtOnAccessibleDesktop::desktop->display(),
-                   {places.at("save"), places.at("open")}, Clicks, 50ms);
+        clickStorm(QtOnAccessibleDesktop::desktop->display(), places.at("save"), {1, 3}, Clicks,
+                   50ms);
         done = true;
     });
     // The desktop stays usable meanwhile: the test's own window answers at once.
@@ -324,8 +327,9 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     watch.stop();
     const std::vector<std::string> got = labels();
     for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_NE(got[i].find(i % 2 ? "\"Open\"" : "\"Save\""), std::string::npos)
-            << "step " << i + 1 << ": " << got[i];
+        ASSERT_EQ(got[i], std::string(i % 2 ? "Right" : "Left") +
+                              R"( click on "Save" (push button) in "notes.txt - Steps Test")")
+            << "step " << i + 1;
     if (mostWaiting > 1) {
         EXPECT_TRUE(barShowedBacklog) << "the bar never said steps were waiting";
     }
