@@ -103,10 +103,10 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     page->addLayout(scrollRow);
     auto* stepsRow = new QHBoxLayout;
     cbsteps = new QComboBox(this);
-    cbsteps->addItems(
-        {tr("The whole desktop"), tr("The window under the pointer"), tr("The active window")});
+    cbsteps->addItems({tr("Desktop"), tr("Window under pointer"), tr("Active window")});
     nameControl(cbsteps, "cbsteps", tr("Record Steps captures (Ctrl + PrintScreen)"),
-                tr("What the picture of each recorded step shows"));
+                tr("What the picture of each recorded step shows: the whole desktop, the window "
+                   "under the pointer or the active window"));
     stepsRow->addWidget(makeCaption(this, tr("Record S&teps captures"), cbsteps));
     stepsRow->addWidget(cbsteps);
     stepsRow->addStretch();

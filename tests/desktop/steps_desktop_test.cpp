@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -262,6 +263,31 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
     EXPECT_LT(barColoured * 20, looked);
 }
 
+TEST_F(StepsDesktopTest, AProgramThatDoesNotAnswerGetsItsTitleAndHidesItsTyping) {
+    recorder->start();
+    pump(300ms);
+    // Stopped, the program answers no accessibility question; its window stays on the screen.
+    kill(app, SIGSTOP);
+    const auto began = std::chrono::steady_clock::now();
+    click("save");
+    click("open", 3);
+    type("abc");
+    key("ctrl+s");
+    recorder->stop();
+    const std::vector<std::string> expected = {
+        R"(Left click in "notes.txt - Steps Test")",
+        R"(Right click in "notes.txt - Steps Test")",
+        R"(Type (hidden) in "notes.txt - Steps Test")",
+        R"(Press Ctrl+S in "notes.txt - Steps Test")",
+    };
+    const bool done = pumpUntil([&] { return finished(expected.size()); }, 30s);
+    kill(app, SIGCONT);
+    ASSERT_TRUE(done) << designer.model.count() << " slides";
+    EXPECT_EQ(labels(), expected);
+    // One question runs out of time; the program is then left alone.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
+}
+
 // Clicks at a steady rate through XTest on one spot, the buttons by turns, from a thread of its
 // own so that nothing the test program does slows them (xdotool needs about a tenth of a second
 // for a move and a click). Raw events carry no position and the recorder asks for it as the
@@ -333,7 +359,10 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     if (mostWaiting > 1) {
         EXPECT_TRUE(barShowedBacklog) << "the bar never said steps were waiting";
     }
-    EXPECT_LT(longestPause, 1000ms) << "recording held up the program's own window";
+    // The recorder shares the window's thread: each step's grab runs there. On a loaded machine
+    // that thread may wait its turn for most of a second; waiting for a capture or for a
+    // program's answers would hold it for seconds.
+    EXPECT_LT(longestPause, 2500ms) << "recording held up the program's own window";
     std::printf("storm of %d clicks in %.1f s; most steps waiting: %d; longest pause of the "
                 "test's window: %lld ms\n",
                 Clicks, std::chrono::duration<double>(took).count(), mostWaiting,

@@ -325,7 +325,8 @@ TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
         capture.hotKeySummary().toStdString(),
         "PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
         "Alt+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session); "
-        "Shift+PrintScreen: not available (scrolling capture needs X11)");
+        "Shift+PrintScreen: not available (scrolling capture needs X11); "
+        "Ctrl+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
     for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
         designer.errors.clear();
         capture.run(kind);

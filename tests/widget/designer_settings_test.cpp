@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -52,8 +53,9 @@ TEST_F(DesignerSettingsTest, ValuesAreReadAtCreationAndWrittenAtTheEnd) {
               "[Colors]\nBackground=clWhite\n"
               "[Presentation]\nDuration=250\nSaveasjpeg=1\nShrink=2\nMaxHeight=5000\n"
               "MaxWidth=0x400\n"
-              "[Capture]\nTool=1\n");
+              "[Capture]\nTool=1\nStepsTarget=2\n");
     EXPECT_EQ(child<QSpinBox>("SpinEdit1")->value(), 250);
+    EXPECT_EQ(child<QComboBox>("cbsteps")->currentIndex(), 2);
     EXPECT_TRUE(child<QCheckBox>("cbxjpg")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("cbxshrink")->isChecked());
     EXPECT_EQ(child<QSpinBox>("maxh")->value(), 2000);
@@ -65,7 +67,9 @@ TEST_F(DesignerSettingsTest, ValuesAreReadAtCreationAndWrittenAtTheEnd) {
 
     child<QSpinBox>("maxw")->setValue(640);
     child<QCheckBox>("cbxshrink")->setChecked(false);
+    child<QComboBox>("cbsteps")->setCurrentIndex(1);
     closeDesigner();
+    EXPECT_EQ(read("Capture", "StepsTarget"), "1");
     EXPECT_EQ(read("Files", "Opendir"), "/srv/shows");
     EXPECT_EQ(read("Presentation", "Shrink"), "0");
     EXPECT_EQ(read("Presentation", "MaxWidth"), "640");
@@ -193,18 +197,18 @@ TEST_F(DesignerSettingsTest, PlacementComesBackWithTheWindowInsideTheScreen) {
             << designer().frameGeometry().height();
         return designer().geometry();
     };
-    const QRect inside(area.left() + 20, area.top() + 30, 600, 560);
+    const QRect inside(area.left() + 20, area.top() + 30, 600, 580);
     EXPECT_EQ(placed(inside), inside);
     // Half off the right and bottom edges: pulled back in, size kept.
-    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 600, 560)).size(),
-              QSize(600, 560));
+    EXPECT_EQ(placed(QRect(area.right() - 100, area.bottom() - 50, 600, 580)).size(),
+              QSize(600, 580));
     // Larger than the screen and above its top: shrunk to it.
     const QRect large =
         placed(QRect(area.left() - 40, area.top() - 500, area.width() + 100, area.height() + 80));
     EXPECT_GE(large.width(), area.width() - 60);
     EXPECT_GE(large.height(), area.height() - 60);
     // On a monitor that is gone: brought onto the primary one.
-    placed(QRect(area.right() + 5000, area.top(), 600, 560));
+    placed(QRect(area.right() + 5000, area.top(), 600, 580));
 }
 
 } // namespace

@@ -76,21 +76,34 @@ TEST_F(DesignerShellTest, CaptureEntriesWaitForACaptureService) {
     auto* captureMenu = child<QMenu>("mnCapt");
     QStringList captions;
     for (QAction* action : captureMenu->actions()) {
+        if (action->isSeparator())
+            continue;
         captions.append(action->text());
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
     EXPECT_EQ(captions,
               (QStringList{"&Area\tF2", "&Fixed Area (Previous Selected Area)\tF3", "&Object\tF4",
                            "Active &Window (Alt + PrintScreen)", "&Desktop   (PrintScreen)",
-                           "&Scrolling capture (Shift + PrintScreen)"}));
+                           "&Scrolling capture (Shift + PrintScreen)",
+                           "&Record Steps (Ctrl + PrintScreen)"}));
 
     std::vector<CaptureKind> requested;
     QObject::connect(&designer(), &DesignerWindow::captureRequested,
                      [&](CaptureKind kind) { requested.push_back(kind); });
+    int stepsRequested = 0;
+    QObject::connect(&designer(), &DesignerWindow::stepsRequested, [&] { ++stepsRequested; });
     designer().setCaptureAvailable(true);
     captureMenu->actions().at(4)->trigger();
     child<QMenu>("PopupMenu1")->actions().at(0)->trigger();
     EXPECT_EQ(requested, (std::vector<CaptureKind>{CaptureKind::Desktop, CaptureKind::Area}));
+    child<QAction>("mnSteps")->trigger();
+    child<QAction>("puSteps")->trigger();
+    EXPECT_EQ(stepsRequested, 2);
+    // While recording, the same entries stop it.
+    designer().showRecordingSteps(true, 3);
+    EXPECT_EQ(child<QAction>("mnSteps")->text(), "Stop &Recording Steps (Ctrl + PrintScreen)");
+    designer().showRecordingSteps(false, 3);
+    EXPECT_EQ(child<QAction>("mnSteps")->text(), "&Record Steps (Ctrl + PrintScreen)");
 }
 
 TEST_F(DesignerShellTest, TrayMenuNamesHideOrShowAfterTheWindow) {

@@ -70,6 +70,7 @@ TEST_F(DesignerSettingsTest, SavingTheDefaultsWritesEveryKeyInOrder) {
                               "Delay=0\n"
                               "ScrollMode=0\n"
                               "ScrollHeight=20000\n"
+                              "StepsTarget=0\n"
                               "\n"
                               "[Export]\n"
                               "Captions=1\n");
@@ -91,6 +92,7 @@ TEST_F(DesignerSettingsTest, RoundTrip) {
     s.scrollMode = 1;
     s.scrollHeight = 100000;
     s.exportCaptions = false;
+    s.stepsTarget = 2;
     ASSERT_TRUE(s.save(file).ok());
     EXPECT_EQ(DesignerSettings::load(file), s);
 }
@@ -196,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DesignerSettings& s) { s.scrollHeight = 100; }},
         ValueCase{"scroll_height_clamped_high", "[Capture]\nScrollHeight=9999999\n",
                   [](DesignerSettings& s) { s.scrollHeight = 100000; }},
+        ValueCase{"steps_window_under_pointer", "[Capture]\nStepsTarget=1\n",
+                  [](DesignerSettings& s) { s.stepsTarget = 1; }},
+        ValueCase{"steps_target_unknown", "[Capture]\nStepsTarget=3\n", [](DesignerSettings&) {}},
+        ValueCase{"steps_target_negative", "[Capture]\nStepsTarget=-1\n", [](DesignerSettings&) {}},
         ValueCase{"captions_off", "[Export]\nCaptions=0\n",
                   [](DesignerSettings& s) { s.exportCaptions = false; }},
         ValueCase{"folders_trimmed", "[files]\r\n OPENDIR = /srv/shows \r\nSavedir=\r\n",
