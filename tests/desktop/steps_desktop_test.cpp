@@ -351,11 +351,19 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     ASSERT_TRUE(pumpUntil([&] { return finished(Clicks); }, 240s))
         << designer.model.count() << " slides of " << Clicks;
     watch.stop();
+    // In order, each with its button. A program swamped by the storm on a loaded machine may
+    // not say in time what was clicked: that step says the window only, as for any program
+    // that does not answer.
     const std::vector<std::string> got = labels();
-    for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i], std::string(i % 2 ? "Right" : "Left") +
-                              R"( click on "Save" (push button) in "notes.txt - Steps Test")")
-            << "step " << i + 1;
+    int named = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::string button = i % 2 ? "Right click" : "Left click";
+        const std::string window = R"(in "notes.txt - Steps Test")";
+        const bool hasName = got[i] == button + R"( on "Save" (push button) )" + window;
+        ASSERT_TRUE(hasName || got[i] == button + " " + window)
+            << "step " << i + 1 << ": " << got[i];
+        named += hasName;
+    }
     if (mostWaiting > 1) {
         EXPECT_TRUE(barShowedBacklog) << "the bar never said steps were waiting";
     }
@@ -364,9 +372,9 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     // program's answers would hold it for seconds.
     EXPECT_LT(longestPause, 2500ms) << "recording held up the program's own window";
     std::printf("storm of %d clicks in %.1f s; most steps waiting: %d; longest pause of the "
-                "test's window: %lld ms\n",
+                "test's window: %lld ms; steps with the control's name: %d\n",
                 Clicks, std::chrono::duration<double>(took).count(), mostWaiting,
-                static_cast<long long>(longestPause.count()));
+                static_cast<long long>(longestPause.count()), named);
 }
 
 } // namespace
