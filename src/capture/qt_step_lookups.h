@@ -17,8 +17,9 @@ namespace parvello {
 
 class QtStepLookups final : public StepLookups {
 public:
-    // Each question gives up after this long.
-    static constexpr std::chrono::milliseconds Limit{400};
+    // Each question gives up after this long: a busy program on a loaded machine may take a few
+    // hundred milliseconds to answer, a hung one holds its steps back once, for this long.
+    static constexpr std::chrono::milliseconds Limit{1000};
 
     QtStepLookups();
     ~QtStepLookups() override;
