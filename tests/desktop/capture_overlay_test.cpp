@@ -294,13 +294,13 @@ TEST_F(CaptureOverlayTest, AKeyHeldByAnotherProgramIsReported) {
     system.reset();
     ASSERT_TRUE(screen.grabPrintScreen(0));
     system = std::make_unique<CaptureSystem>(designer);
-    ASSERT_EQ(system->hotKeyStates().size(), 3u);
+    ASSERT_EQ(system->hotKeyStates().size(), 4u);
     EXPECT_FALSE(system->hotKeyStates()[0].active);
-    EXPECT_TRUE(system->hotKeyStates()[1].active);
-    EXPECT_TRUE(system->hotKeyStates()[2].active);
+    for (std::size_t key = 1; key < 4; ++key)
+        EXPECT_TRUE(system->hotKeyStates()[key].active) << key;
     EXPECT_EQ(system->hotKeySummary().toStdString(),
               "PrintScreen: not available (held by another program); Alt+PrintScreen: active; "
-              "Shift+PrintScreen: active");
+              "Shift+PrintScreen: active; Ctrl+PrintScreen: active");
     screen.showWindow({100, 100, 200, 100}, 3, "Known window");
     xdotool({"key", "alt+Print"});
     ASSERT_TRUE(waitForSlides(1));

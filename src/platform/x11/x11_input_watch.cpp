@@ -1,6 +1,7 @@
 #include "platform/x11/x11_input_watch.h"
 
 #include "platform/x11/x11_windows.h"
+#include "platform/x11/xinput_listening.h"
 
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -21,21 +22,11 @@ bool isPointingButton(std::uint32_t button) {
 } // namespace
 
 Result<std::unique_ptr<X11InputWatch>> X11InputWatch::open(const std::string& display) {
-    Result<std::unique_ptr<XcbConnection>> connection = XcbConnection::open(display);
-    if (!connection)
-        return connection.error();
-    xcb_connection_t* c = (*connection)->get();
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
-    const char* const missing = "The X server offers no XInput 2, so keys and clicks in other "
-                                "programs cannot be noticed";
-    if (!xinput || !xinput->present)
-        return Error{missing};
-    XcbPtr<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
-    if (!version || version->major_version < 2)
-        return Error{missing};
+    Result<XInputConnection> opened = openWithXInput(display);
+    if (!opened)
+        return opened.error();
     return std::unique_ptr<X11InputWatch>(
-        new X11InputWatch(std::move(*connection), xinput->major_opcode));
+        new X11InputWatch(std::move(opened->connection), opened->opcode));
 }
 
 X11InputWatch::X11InputWatch(std::unique_ptr<XcbConnection> connection, std::uint8_t opcode)
@@ -48,16 +39,8 @@ X11InputWatch::~X11InputWatch() {
 }
 
 Status X11InputWatch::select(std::uint32_t mask) {
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t mask;
-    } selection{};
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    selection.head.mask_len = 1;
-    selection.mask = mask;
-    xcb_connection_t* c = m_connection->get();
-    XcbPtr<xcb_generic_error_t> error(xcb_request_check(
-        c, xcb_input_xi_select_events_checked(c, m_connection->root(), 1, &selection.head)));
+    XcbPtr<xcb_generic_error_t> error(
+        xcb_request_check(m_connection->get(), selectRawEvents(*m_connection, mask)));
     if (error || !m_connection->isAlive())
         return requestError(*m_connection, "listening to the keyboard and pointer", error.get());
     return {};
