@@ -16,6 +16,7 @@
 #include "designer/step_slides.h"
 #include "platform/x11/x11_desktop_input.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "support/recording_designer.h"
 #include "support/test_desktop.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ void pump(std::chrono::milliseconds time) {
 }
 
 // The slide list of the designer behind the recorder, timing each slide's arrival.
-class TimedDesigner final : public CaptureDesigner {
+class TimedDesigner final : public test::RecordingDesigner {
 public:
     TimedDesigner()
         : model(presentation), slides(
@@ -70,17 +71,6 @@ public:
             label = model.slide(model.count() - 1).label;
         });
     }
-    bool isDesignerVisible() const override { return false; }
-    void minimizeApplication() override {}
-    void restoreApplication() override {}
-    bool isSlideListLocked() const override { return false; }
-    int printScreenChoice() const override { return 3; }
-    RememberedArea rememberedArea() const override { return {}; }
-    void setRememberedArea(const RememberedArea&) override {}
-    int captureDelaySeconds() const override { return 0; }
-    void showCountdown(int) override {}
-    void addSlideFromBitmap(Picture) override {}
-    void addSlideFromView(Picture) override {}
     void showCaptureError(const std::string& message) override {
         std::fprintf(stderr, "recording failed: %s\n", message.c_str());
     }

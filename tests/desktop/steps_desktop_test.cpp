@@ -9,6 +9,7 @@
 #include "designer/step_slides.h"
 #include "platform/x11/x11_desktop_input.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "support/recording_designer.h"
 #include "support/test_desktop.h"
 
 #include <QApplication>
@@ -60,25 +61,12 @@ private:
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtOnAccessibleDesktop);
 
 // The designer as the recorder sees it: its steps go through the slide list's add path.
-class StepsDesigner final : public CaptureDesigner {
+class StepsDesigner final : public test::RecordingDesigner {
 public:
     StepsDesigner()
         : model(presentation), slides(
                                    model, [] { return AddSlideSettings{}; }, [] { return kMarker; },
                                    [] { return false; }) {}
-    bool isDesignerVisible() const override { return false; }
-    void minimizeApplication() override {}
-    void restoreApplication() override {}
-    bool isSlideListLocked() const override { return false; }
-    int printScreenChoice() const override { return 3; }
-    RememberedArea rememberedArea() const override { return {}; }
-    void setRememberedArea(const RememberedArea&) override {}
-    int captureDelaySeconds() const override { return 0; }
-    void showCountdown(int) override {}
-    void addSlideFromBitmap(Picture) override {}
-    void addSlideFromView(Picture) override {}
-    void showCaptureError(const std::string& message) override { errors.push_back(message); }
-    void showCaptureStatus(const std::string& message) override { errors.push_back(message); }
     void addStep(RecordedStep step) override {
         markers.push_back(step.marker);
         slides.add(std::move(step));
@@ -90,7 +78,6 @@ public:
     SlideListModel model;
     StepSlides slides;
     std::vector<std::optional<ScreenPoint>> markers;
-    std::vector<std::string> errors;
     bool recording = false;
 };
 

@@ -2,6 +2,7 @@
 // says so plainly, on the bar and in the designer, and every step is a "Capture now".
 
 #include "capture/qt_step_recorder.h"
+#include "support/recording_designer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,25 +29,11 @@ public:
     }
 };
 
-class StepsDesigner final : public CaptureDesigner {
+class StepsDesigner final : public test::RecordingDesigner {
 public:
-    bool isDesignerVisible() const override { return false; }
-    void minimizeApplication() override {}
-    void restoreApplication() override {}
-    bool isSlideListLocked() const override { return false; }
-    int printScreenChoice() const override { return 3; }
-    RememberedArea rememberedArea() const override { return {}; }
-    void setRememberedArea(const RememberedArea&) override {}
-    int captureDelaySeconds() const override { return 0; }
-    void showCountdown(int) override {}
-    void addSlideFromBitmap(Picture) override {}
-    void addSlideFromView(Picture) override {}
-    void showCaptureError(const std::string& message) override { messages.push_back(message); }
-    void showCaptureStatus(const std::string& message) override { messages.push_back(message); }
     void addStep(RecordedStep step) override { steps.push_back(std::move(step)); }
     void showRecording(bool on, int) override { recording = on; }
 
-    std::vector<std::string> messages;
     std::vector<RecordedStep> steps;
     bool recording = false;
 };
