@@ -21,10 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kProgram = PARVELLO_BIN_DIR "/parvello";
 
-struct Point {
-    int x = 0, y = 0;
-};
-
 class DesignerDesktopTest : public ::testing::Test {
 protected:
     explicit DesignerDesktopTest(bool tray = true)
@@ -50,23 +46,8 @@ protected:
     }
     pid_t startDesigner() { return desktop.start({kProgram}, environment()); }
 
-    // The program's icon inside the notification area, found in the window tree.
-    std::optional<Point> trayIcon() {
-        const std::string tree = desktop.run({"xwininfo", "-root", "-tree"}).output;
-        static const std::regex icon(
-            R"re("Parvello": \("parvello" "Parvello"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re");
-        std::smatch match;
-        if (!std::regex_search(tree, match, icon))
-            return std::nullopt;
-        return Point{std::stoi(match[3]) + std::stoi(match[1]) / 2,
-                     std::stoi(match[4]) + std::stoi(match[2]) / 2};
-    }
-    Point waitForTrayIcon() {
-        std::optional<Point> found;
-        waitUntil([&] { return (found = trayIcon()).has_value(); }, 20s);
-        EXPECT_TRUE(found.has_value()) << "no notification-area icon";
-        return found.value_or(Point{});
-    }
+    std::optional<Point> trayIcon() { return designerTrayIcon(desktop); }
+    Point waitForTrayIcon() { return waitForDesignerTrayIcon(desktop); }
     bool designerVisible() { return desktop.waitForWindow("^Parvello Designer$", 300ms) != 0; }
     void doubleClickIcon() {
         const Point at = waitForTrayIcon();

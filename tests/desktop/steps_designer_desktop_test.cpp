@@ -28,10 +28,6 @@ constexpr const char* kTool = PARVELLO_BIN_DIR "/parvello-tool";
 constexpr const char* kStepsApp = PARVELLO_STEPS_APP;
 constexpr const char* kTitle = "notes.txt - Steps Test";
 
-struct Point {
-    int x = 0, y = 0;
-};
-
 // Every bookmark title of a PDF, depth first, as qpdf reads them.
 void collectTitles(const QJsonArray& outlines, std::vector<std::string>& titles) {
     for (const QJsonValue& entry : outlines) {
@@ -62,22 +58,8 @@ protected:
         return {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                 "XDG_RUNTIME_DIR=" + (home / "run").string()};
     }
-    std::optional<Point> trayIcon() {
-        const std::string tree = desktop.run({"xwininfo", "-root", "-tree"}).output;
-        static const std::regex icon(
-            R"re("Parvello": \("parvello" "Parvello"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re");
-        std::smatch match;
-        if (!std::regex_search(tree, match, icon))
-            return std::nullopt;
-        return Point{std::stoi(match[3]) + std::stoi(match[1]) / 2,
-                     std::stoi(match[4]) + std::stoi(match[2]) / 2};
-    }
-    Point waitForTrayIcon() {
-        std::optional<Point> found;
-        waitUntil([&] { return (found = trayIcon()).has_value(); }, 20s);
-        EXPECT_TRUE(found.has_value()) << "no notification-area icon";
-        return found.value_or(Point{});
-    }
+    std::optional<Point> trayIcon() { return designerTrayIcon(desktop); }
+    Point waitForTrayIcon() { return waitForDesignerTrayIcon(desktop); }
     bool designerVisible() { return desktop.waitForWindow("^Parvello Designer$", 300ms) != 0; }
     bool barShown(std::chrono::milliseconds timeout = 300ms) {
         return desktop.waitForWindow("^Recording steps$", timeout) != 0;

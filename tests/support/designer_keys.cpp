@@ -1,5 +1,7 @@
 #include "support/designer_keys.h"
 
+#include <gtest/gtest.h>
+#include <regex>
 #include <thread>
 
 namespace parvello::test {
@@ -34,6 +36,25 @@ bool addSlidesThroughDialog(TestDesktop& desktop, unsigned long designer,
         waitUntil([&] { return desktop.waitForWindow("^Add New Slide$", 200ms) == 0; }, 10s);
     std::this_thread::sleep_for(1s);
     return closed;
+}
+
+std::optional<Point> designerTrayIcon(TestDesktop& desktop) {
+    const std::string tree = desktop.run({"xwininfo", "-root", "-tree"}).output;
+    static const std::regex icon(
+        R"re("Parvello": \("parvello" "Parvello"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re");
+    std::smatch match;
+    if (!std::regex_search(tree, match, icon))
+        return std::nullopt;
+    return Point{std::stoi(match[3]) + std::stoi(match[1]) / 2,
+                 std::stoi(match[4]) + std::stoi(match[2]) / 2};
+}
+
+Point waitForDesignerTrayIcon(TestDesktop& desktop) {
+    std::optional<Point> found;
+    waitUntil([&] { return (found = designerTrayIcon(desktop)).has_value(); },
+              std::chrono::seconds(20));
+    EXPECT_TRUE(found.has_value()) << "no notification-area icon";
+    return found.value_or(Point{});
 }
 
 } // namespace parvello::test

@@ -5,6 +5,7 @@
 #include "support/test_desktop.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,15 @@ void typeText(TestDesktop& desktop, const std::string& text);
 // dialog takes several ("\"a.png\" \"b.png\""). True when the dialog came and went.
 bool addSlidesThroughDialog(TestDesktop& desktop, unsigned long designer,
                             const std::filesystem::path& folder, const std::string& names);
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+// The middle of the designer's icon inside the notification area, found in the window tree;
+// nothing while there is none.
+std::optional<Point> designerTrayIcon(TestDesktop& desktop);
+// The same, waiting up to 20 s for the icon to come (a failure of the test when it does not).
+Point waitForDesignerTrayIcon(TestDesktop& desktop);
 
 } // namespace parvello::test
