@@ -64,14 +64,7 @@ protected:
         }
         return false;
     }
-    // Opens the icon's menu and picks an entry by its underlined letter.
-    void trayMenu(const std::string& letter) {
-        const Point at = waitForTrayIcon();
-        desktop.run(
-            {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
-        std::this_thread::sleep_for(500ms);
-        desktop.run({"xdotool", "key", letter});
-    }
+    void trayMenu(const std::string& letter) { pickFromDesignerTrayMenu(desktop, letter); }
     void keys(unsigned long window, const std::vector<std::string>& sequence) {
         desktop.run({"xdotool", "windowfocus", "--sync", std::to_string(window)});
         for (const std::string& key : sequence) {

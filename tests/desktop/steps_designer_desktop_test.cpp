@@ -74,13 +74,7 @@ protected:
         }
         return false;
     }
-    void trayMenu(const std::string& letter) {
-        const Point at = waitForTrayIcon();
-        desktop.run(
-            {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
-        std::this_thread::sleep_for(500ms);
-        desktop.run({"xdotool", "key", letter});
-    }
+    void trayMenu(const std::string& letter) { pickFromDesignerTrayMenu(desktop, letter); }
     bool readLayout() {
         std::ifstream in(home / "layout.txt");
         std::string name;

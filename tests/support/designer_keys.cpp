@@ -57,4 +57,11 @@ Point waitForDesignerTrayIcon(TestDesktop& desktop) {
     return found.value_or(Point{});
 }
 
+void pickFromDesignerTrayMenu(TestDesktop& desktop, const std::string& letter) {
+    const Point at = waitForDesignerTrayIcon(desktop);
+    desktop.run({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desktop.run({"xdotool", "key", letter});
+}
+
 } // namespace parvello::test

@@ -28,5 +28,7 @@ struct Point {
 std::optional<Point> designerTrayIcon(TestDesktop& desktop);
 // The same, waiting up to 20 s for the icon to come (a failure of the test when it does not).
 Point waitForDesignerTrayIcon(TestDesktop& desktop);
+// Opens the icon's menu and picks an entry by its underlined letter.
+void pickFromDesignerTrayMenu(TestDesktop& desktop, const std::string& letter);
 
 } // namespace parvello::test

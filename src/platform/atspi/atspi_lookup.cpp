@@ -7,6 +7,11 @@ namespace parvello::atspi {
 
 namespace {
 
+// One call may take half the budget, so a hung program costs at most one and a half.
+void limitEachCall(std::chrono::milliseconds limit) {
+    atspi_set_timeout(int(std::max<std::int64_t>(limit.count() / 2, 1)), int(limit.count()));
+}
+
 using Clock = std::chrono::steady_clock;
 
 // How long a program that ran out of time is left alone.
@@ -147,8 +152,7 @@ Result<std::optional<AccessibleControl>> AtspiLookup::controlAt(ScreenPoint poin
                                                                 std::chrono::milliseconds limit) {
     if (processId <= 0 || isSilenced(processId))
         return std::optional<AccessibleControl>();
-    // One call may take half the budget, so a hung program costs at most one and a half.
-    atspi_set_timeout(int(std::max<std::int64_t>(limit.count() / 2, 1)), int(limit.count()));
+    limitEachCall(limit);
     Search search{Clock::now() + limit};
     std::optional<AccessibleControl> control;
     if (Accessible app = search.application(processId)) {
@@ -188,7 +192,7 @@ Result<std::optional<AccessibleControl>>
 AtspiLookup::focusedControl(int processId, std::chrono::milliseconds limit) {
     if (processId <= 0 || isSilenced(processId))
         return std::optional<AccessibleControl>();
-    atspi_set_timeout(int(std::max<std::int64_t>(limit.count() / 2, 1)), int(limit.count()));
+    limitEachCall(limit);
     Search search{Clock::now() + limit};
     std::optional<AccessibleControl> control;
     if (Accessible app = search.application(processId)) {
