@@ -6,9 +6,9 @@
 //
 //   parvello_bench_steps [ROUNDS]       (default 30; starts its own X11 desktop and buses)
 //
-// The presses go in through XTest, timed from just before they are sent. A right click is a
-// step as soon as it is released; a lone left click waits out the double-click time (400 ms)
-// before it is one, so its figure is shown with that wait and without it.
+// The presses go in through XTest, timed from just before they are sent. A click is a step as
+// soon as it is released; the second press of a double click relabels the step (in the list or
+// on its way there), timed from that press to the slide in the list with the new label.
 
 #include "capture/qt_step_lookups.h"
 #include "capture/qt_step_recorder.h"
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 #include <xcb/xtest.h>
 
@@ -78,6 +79,9 @@ public:
         std::fprintf(stderr, "%s\n", message.c_str());
     }
     void addStep(RecordedStep step) override { slides.add(std::move(step)); }
+    void relabelStep(int number, const std::string& label) override {
+        slides.relabel(number, label);
+    }
     int stepsWaiting() const override { return slides.waiting(); }
 
     Presentation presentation;
@@ -178,9 +182,29 @@ int main(int argc, char** argv) {
     pump(std::chrono::milliseconds(300));
     xcb_connection_t* c = xcb_connect(desktop.display().c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto click = [&](int button) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, std::uint8_t(button), XCB_CURRENT_TIME, root, 0, 0,
+                            0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, std::uint8_t(button), XCB_CURRENT_TIME, root, 0,
+                            0, 0);
+        xcb_flush(c);
+    };
+    const auto waitFor = [&](const auto& done, Clock::time_point began) {
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (Clock::now() - began > std::chrono::seconds(10))
+                return false;
+        }
+        return true;
+    };
+    const auto lastLabelIs = [&](std::string_view start) {
+        return designer.model.count() > 0 &&
+               designer.model.slide(designer.model.count() - 1).label.starts_with(start);
+    };
+    // 3 and 1: right and left clicks; 0: left double clicks.
     std::map<int, std::vector<double>> pressToSlide;
     std::string lastLabel;
-    for (const int button : {3, 1}) {
+    for (const int button : {3, 1, 0}) {
         for (int i = 0; i < rounds; ++i) {
             const ScreenPoint at = places.at(i % 2 ? "open" : "save");
             xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, std::int16_t(at.x),
@@ -188,18 +212,29 @@ int main(int argc, char** argv) {
             xcb_flush(c);
             pump(std::chrono::milliseconds(100));
             const int before = designer.model.count();
-            const auto began = Clock::now();
-            xcb_test_fake_input(c, XCB_BUTTON_PRESS, std::uint8_t(button), XCB_CURRENT_TIME, root,
-                                0, 0, 0);
-            xcb_test_fake_input(c, XCB_BUTTON_RELEASE, std::uint8_t(button), XCB_CURRENT_TIME, root,
-                                0, 0, 0);
-            xcb_flush(c);
-            while (designer.model.count() == before) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                if (Clock::now() - began > std::chrono::seconds(10)) {
-                    std::fprintf(stderr, "no slide for a press\n");
+            if (button == 0) {
+                click(1);
+                pump(std::chrono::milliseconds(80));
+                const auto began = Clock::now();
+                click(1);
+                if (!waitFor(
+                        [&] {
+                            return designer.model.count() > before && lastLabelIs("Double click");
+                        },
+                        began)) {
+                    std::fprintf(stderr, "no double click label\n");
                     return 1;
                 }
+                pressToSlide[0].push_back(milliseconds(Clock::now() - began));
+                lastLabel = designer.model.slide(designer.model.count() - 1).label;
+                pump(std::chrono::milliseconds(450));
+                continue;
+            }
+            const auto began = Clock::now();
+            click(button);
+            if (!waitFor([&] { return designer.model.count() > before; }, began)) {
+                std::fprintf(stderr, "no slide for a press\n");
+                return 1;
             }
             pressToSlide[button].push_back(milliseconds(designer.arrived - began));
             lastLabel = designer.label;
@@ -212,8 +247,8 @@ int main(int argc, char** argv) {
     desktop.stop(app);
 
     const Figures grabbed = figures(grab), slid = figures(grabToSlide), asked = figures(question),
-                  right = figures(pressToSlide[3]), left = figures(pressToSlide[1]);
-    const double wait = double(StepGrouping::DoubleClickTime.count());
+                  right = figures(pressToSlide[3]), left = figures(pressToSlide[1]),
+                  twice = figures(pressToSlide[0]);
     std::printf("%d rounds at %dx%d; last answer \"%s\"; last label: %s\n\n", rounds,
                 desktop.width(), desktop.height(), answer.c_str(), lastLabel.c_str());
     std::printf("%-52s %9s %9s\n", "", "median ms", "p95 ms");
@@ -225,7 +260,7 @@ int main(int argc, char** argv) {
                 right.p95);
     std::printf("%-52s %9.1f %9.1f\n", "left click: press to slide with label", left.median,
                 left.p95);
-    std::printf("%-52s %9.1f %9.1f\n", "left click, less the double-click wait", left.median - wait,
-                left.p95 - wait);
+    std::printf("%-52s %9.1f %9.1f\n", "double click: second press to its label", twice.median,
+                twice.p95);
     return 0;
 }

@@ -78,6 +78,10 @@ void DesignerCapturePort::addStep(RecordedStep step) {
     m_designer.addStepSlide(std::move(step));
 }
 
+void DesignerCapturePort::relabelStep(int number, const std::string& label) {
+    m_designer.relabelStepSlide(number, label);
+}
+
 int DesignerCapturePort::stepsWaiting() const {
     return m_designer.stepSlidesWaiting();
 }

@@ -28,6 +28,7 @@ public:
     void addSlideFromView(Picture picture) override;
     StepTarget stepTarget() const override;
     void addStep(RecordedStep step) override;
+    void relabelStep(int number, const std::string& label) override;
     int stepsWaiting() const override;
     void showRecording(bool recording, int steps) override;
     void showCaptureError(const std::string& message) override;

@@ -50,10 +50,12 @@ public:
 
     // Recording steps: what each step captures (the "Options" page), a recorded step for the
     // end of the slide list (its marker drawn and its slide made without holding up the user
-    // interface), how many handed-on steps are not yet slides, and whether recording is on
-    // (the notification-area icon and hint say so).
+    // interface), a new label for a step already added (by its number), how many handed-on
+    // steps are not yet slides, and whether recording is on (the notification-area icon and
+    // hint say so).
     virtual StepTarget stepTarget() const { return StepTarget::Desktop; }
     virtual void addStep(RecordedStep) {}
+    virtual void relabelStep(int, const std::string&) {}
     virtual int stepsWaiting() const { return 0; }
     virtual void showRecording(bool, int) {}
 

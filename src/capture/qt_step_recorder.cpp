@@ -28,6 +28,7 @@ QtStepRecorder::QtStepRecorder(ScreenGrabber& grabber, std::unique_ptr<DesktopIn
           grabber, m_lookups,
           [this](Picture& picture, const ScreenArea& area) { cover(picture, area); },
           [this](RecordedStep step) { m_designer.addStep(std::move(step)); },
+          [this](int number, const std::string& label) { m_designer.relabelStep(number, label); },
           [this] { refresh(); }),
       m_bar(new QtStepsBar) {
     connect(m_bar, &QtStepsBar::pauseClicked, this, &QtStepRecorder::togglePause);

@@ -1,6 +1,7 @@
 #include "capture/steps_grouping.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace parvello {
 
@@ -48,8 +49,9 @@ void eraseLastCharacter(std::string& text) {
 } // namespace
 
 StepGrouping::StepGrouping(std::function<void(const StepOpened&)> opened,
-                           std::function<void(const StepClosed&)> closed)
-    : m_opened(std::move(opened)), m_closed(std::move(closed)) {}
+                           std::function<void(const StepClosed&)> closed,
+                           std::function<void(int id)> doubled)
+    : m_opened(std::move(opened)), m_closed(std::move(closed)), m_doubled(std::move(doubled)) {}
 
 void StepGrouping::input(const DesktopInput& input) {
     switch (input.kind) {
@@ -64,16 +66,17 @@ void StepGrouping::input(const DesktopInput& input) {
 
 void StepGrouping::press(const DesktopInput& input) {
     closeTyping();
-    if (m_click && m_click->released && m_click->button == PointerButton::Left &&
-        input.button == PointerButton::Left && input.time - m_click->pressed <= DoubleClickTime &&
-        near(m_click->at, input.at)) {
+    const std::optional<Click> left = std::exchange(m_leftClick, std::nullopt);
+    if (left && !m_click && input.button == PointerButton::Left &&
+        input.time - left->pressed <= DoubleClickTime && near(left->at, input.at)) {
         m_swallowRelease = input.button;
-        return closeClick(StepAction::DoubleClick);
+        return m_doubled(left->id);
     }
+    // Another button pressed while one is held ends the held one's step.
     if (m_click)
         closeClick(clickAction(m_click->button));
     m_swallowRelease.reset();
-    m_click = Click{++m_lastId, input.button, input.at, input.time, false};
+    m_click = Click{++m_lastId, input.button, input.at, input.time};
     m_opened({m_click->id, StepOpened::Lookup::AtPoint, input.at, input.window, true});
 }
 
@@ -82,22 +85,21 @@ void StepGrouping::release(const DesktopInput& input) {
         m_swallowRelease.reset();
         return;
     }
-    if (!m_click || m_click->released || m_click->button != input.button)
+    if (!m_click || m_click->button != input.button)
         return;
     if (!near(m_click->at, input.at))
         return closeClick(StepAction::Drag);
-    // Only the left button waits to see whether a second click follows.
-    if (input.button != PointerButton::Left)
-        return closeClick(clickAction(input.button));
-    m_click->released = true;
+    if (input.button == PointerButton::Left)
+        m_leftClick = m_click;
+    closeClick(clickAction(input.button));
 }
 
 void StepGrouping::key(const DesktopInput& input) {
     // PrintScreen with any modifier is the program's own hot keys.
     if (input.key == "Print" || input.key == "Sys_Req")
         return;
-    if (m_click && m_click->released)
-        closeClick(clickAction(m_click->button));
+    // A key between two clicks keeps them apart.
+    m_leftClick.reset();
     const unsigned chordModifiers = input.modifiers & (ModControl | ModAlt | ModSuper);
     if (chordModifiers) {
         closeTyping();
@@ -136,13 +138,12 @@ void StepGrouping::key(const DesktopInput& input) {
 }
 
 void StepGrouping::tick(std::chrono::milliseconds now) {
-    if (m_click && m_click->released && now - m_click->pressed > DoubleClickTime)
-        closeClick(clickAction(m_click->button));
     if (m_typing && now - m_typing->last >= TypingPause)
         closeTyping();
 }
 
 void StepGrouping::flush() {
+    m_leftClick.reset();
     if (m_click)
         closeClick(clickAction(m_click->button));
     closeTyping();

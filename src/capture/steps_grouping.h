@@ -5,6 +5,9 @@
 // its release one drag; typing between two clicks is one step, ended by a pause or the next
 // click; a shortcut (Ctrl, Alt or Super held) is a step of its own. No window, no display:
 // the recorder feeds it and acts on what comes out.
+//
+// A left click closes at its release, so that its slide need not wait to see whether a second
+// click follows; when one does, the step already closed is told that it was a double click.
 
 #include "capture/steps_label.h"
 #include "platform/desktop_input.h"
@@ -46,11 +49,12 @@ public:
     static constexpr std::chrono::milliseconds TypingPause{1000};
 
     StepGrouping(std::function<void(const StepOpened&)> opened,
-                 std::function<void(const StepClosed&)> closed);
+                 std::function<void(const StepClosed&)> closed,
+                 std::function<void(int id)> doubled);
 
     // Input from outside this program's windows, in order.
     void input(const DesktopInput& input);
-    // The time passes (on the input's clock): a lone click or paused typing is closed.
+    // The time passes (on the input's clock): paused typing is closed.
     void tick(std::chrono::milliseconds now);
     // Closes whatever is open (stopping, pausing, "Capture now").
     void flush();
@@ -63,7 +67,6 @@ private:
         PointerButton button = PointerButton::Left;
         ScreenPoint at;
         std::chrono::milliseconds pressed{0};
-        bool released = false;
     };
     struct Typing {
         int id = 0;
@@ -81,8 +84,11 @@ private:
 
     std::function<void(const StepOpened&)> m_opened;
     std::function<void(const StepClosed&)> m_closed;
+    std::function<void(int)> m_doubled;
     int m_lastId = 0;
+    // The press not yet released, and the last left click, which a second may make double.
     std::optional<Click> m_click;
+    std::optional<Click> m_leftClick;
     std::optional<Typing> m_typing;
     // The release of a double click's second press belongs to the step already closed.
     std::optional<PointerButton> m_swallowRelease;

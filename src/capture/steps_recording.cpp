@@ -8,17 +8,20 @@ namespace parvello {
 StepRecording::StepRecording(ScreenGrabber& grabber, StepLookups& lookups,
                              std::function<void(Picture&, const ScreenArea&)> coverOwnWindows,
                              std::function<void(RecordedStep)> deliver,
+                             std::function<void(int, const std::string&)> relabel,
                              std::function<void()> changed)
     : m_grabber(grabber), m_lookups(lookups), m_cover(std::move(coverOwnWindows)),
-      m_deliver(std::move(deliver)), m_changed(std::move(changed)),
+      m_deliver(std::move(deliver)), m_relabel(std::move(relabel)), m_changed(std::move(changed)),
       m_grouping([this](const StepOpened& step) { opened(step); },
-                 [this](const StepClosed& step) { closed(step); }) {}
+                 [this](const StepClosed& step) { closed(step); },
+                 [this](int id) { doubled(id); }) {}
 
 void StepRecording::start(StepTarget target) {
     m_target = target;
     m_recording = true;
     m_paused = false;
     m_recorded = 0;
+    m_handedClick.reset();
     m_problem.clear();
     m_note.clear();
     m_changed();
@@ -162,6 +165,19 @@ void StepRecording::closed(const StepClosed& closed) {
     handOn();
 }
 
+void StepRecording::doubled(int id) {
+    if (const auto open = m_steps.find(id); open != m_steps.end()) {
+        open->second.description.action = StepAction::DoubleClick;
+        return;
+    }
+    if (!m_handedClick || m_handedClick->id != id)
+        return;
+    HandedClick handed = std::move(*m_handedClick);
+    m_handedClick.reset();
+    handed.description.action = StepAction::DoubleClick;
+    m_relabel(handed.number, stepLabel(handed.description));
+}
+
 void StepRecording::handOn() {
     bool handed = false;
     while (!m_steps.empty()) {
@@ -169,9 +185,11 @@ void StepRecording::handOn() {
         Step& step = first->second;
         if (!step.closed || !step.looked)
             break;
+        const int id = first->first;
         Step done = std::move(step);
         m_steps.erase(first);
         handed = true;
+        m_handedClick.reset();
         if (done.dropped)
             continue;
         if (!done.error.empty()) {
@@ -188,6 +206,8 @@ void StepRecording::handOn() {
         done.description.note = std::move(m_note);
         m_note.clear();
         recorded.label = stepLabel(done.description);
+        if (done.description.action == StepAction::LeftClick)
+            m_handedClick = HandedClick{id, recorded.number, done.description};
         // Nothing typed stays behind once it is in words.
         std::fill(done.description.typed.begin(), done.description.typed.end(), '\0');
         if (done.press && done.area.contains(*done.press))

@@ -38,9 +38,13 @@ public:
 
 class StepRecording {
 public:
+    // `relabel` gives a step already handed on its new label (a left click that became a
+    // double click), by the step's number.
     StepRecording(ScreenGrabber& grabber, StepLookups& lookups,
                   std::function<void(Picture&, const ScreenArea&)> coverOwnWindows,
-                  std::function<void(RecordedStep)> deliver, std::function<void()> changed);
+                  std::function<void(RecordedStep)> deliver,
+                  std::function<void(int number, const std::string& label)> relabel,
+                  std::function<void()> changed);
     StepRecording(const StepRecording&) = delete;
     StepRecording& operator=(const StepRecording&) = delete;
 
@@ -79,6 +83,7 @@ private:
 
     void opened(const StepOpened& opened);
     void closed(const StepClosed& closed);
+    void doubled(int id);
     void shoot(Step& step, std::optional<ScreenPoint> point);
     Result<ScreenArea> targetArea(std::optional<ScreenPoint> point);
     void handOn();
@@ -87,10 +92,18 @@ private:
     StepLookups& m_lookups;
     std::function<void(Picture&, const ScreenArea&)> m_cover;
     std::function<void(RecordedStep)> m_deliver;
+    std::function<void(int, const std::string&)> m_relabel;
     std::function<void()> m_changed;
     StepGrouping m_grouping;
     StepTarget m_target = StepTarget::Desktop;
     std::map<int, Step> m_steps;
+    // The last step handed on, while it is a left click that may yet be a double click.
+    struct HandedClick {
+        int id = 0;
+        int number = 0;
+        StepDescription description;
+    };
+    std::optional<HandedClick> m_handedClick;
     std::string m_note;
     std::string m_problem;
     int m_recorded = 0;

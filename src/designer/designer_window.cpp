@@ -328,6 +328,10 @@ void DesignerWindow::addStepSlide(RecordedStep step) {
     m_stepSlides->add(std::move(step));
 }
 
+void DesignerWindow::relabelStepSlide(int number, const std::string& label) {
+    m_stepSlides->relabel(number, label);
+}
+
 int DesignerWindow::stepSlidesWaiting() const {
     return m_stepSlides->waiting();
 }

@@ -102,6 +102,7 @@ public:
     QString statusMessage() const;
     // A recorded step for the end of the list; its slide is made on a thread of its own.
     void addStepSlide(RecordedStep step);
+    void relabelStepSlide(int number, const std::string& label);
     // Recorded steps not yet in the list.
     int stepSlidesWaiting() const;
     // Recording steps began or goes on (the designer steps aside and the icon and menus say

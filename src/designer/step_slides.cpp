@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace parvello {
 
@@ -43,6 +44,8 @@ StepSlides::~StepSlides() {
 }
 
 void StepSlides::add(RecordedStep step) {
+    // Only the last step may still be relabelled.
+    m_appended.reset();
     ++m_waiting;
     emit waitingChanged(m_waiting);
     {
@@ -50,6 +53,20 @@ void StepSlides::add(RecordedStep step) {
         m_jobs.push_back({std::move(step), m_settings(), m_markerColour()});
     }
     m_wake.notify_one();
+}
+
+void StepSlides::relabel(int number, const std::string& label) {
+    {
+        std::lock_guard lock(m_mutex);
+        for (Job& job : m_jobs)
+            if (job.step.number == number) {
+                job.step.label = label;
+                return;
+            }
+    }
+    // Being made on the thread, waiting for the list, or in the list already.
+    m_relabels[number] = label;
+    appendReady();
 }
 
 void StepSlides::run() {
@@ -72,8 +89,8 @@ void StepSlides::run() {
             slide->record.label = std::move(job.step.label);
         QMetaObject::invokeMethod(
             this,
-            [this, slide = std::move(slide)]() mutable {
-                m_ready.push_back(std::move(slide));
+            [this, number = job.step.number, slide = std::move(slide)]() mutable {
+                m_ready.push_back({number, std::move(slide)});
                 appendReady();
             },
             Qt::QueuedConnection);
@@ -86,20 +103,43 @@ void StepSlides::appendReady() {
         m_retry->start();
         return;
     }
+    if (m_appended) {
+        const auto relabelled = m_relabels.find(m_appended->number);
+        if (relabelled != m_relabels.end()) {
+            const Appended appended = *std::exchange(m_appended, std::nullopt);
+            if (appended.row < m_model.count() &&
+                m_model.slide(appended.row).label == appended.label)
+                m_model.editSlide(appended.row, [&relabelled](trslide& slide) {
+                    slide.label = relabelled->second;
+                });
+            m_relabels.erase(relabelled);
+        }
+    }
     while (!m_ready.empty()) {
-        Result<PreparedSlide> slide = std::move(m_ready.front());
+        Ready ready = std::move(m_ready.front());
         m_ready.pop_front();
         --m_waiting;
-        if (!slide) {
-            emit failed(QString::fromStdString(slide.error().message));
+        m_appended.reset();
+        const auto relabelled = m_relabels.find(ready.number);
+        if (relabelled != m_relabels.end()) {
+            if (ready.slide)
+                ready.slide->record.label = relabelled->second;
+            m_relabels.erase(relabelled);
+        }
+        if (!ready.slide) {
+            emit failed(QString::fromStdString(ready.slide.error().message));
             continue;
         }
-        const Status added = m_model.append(std::move(slide->record), std::move(slide->full),
-                                            std::move(slide->thumbnail));
-        if (added)
-            emit slideAdded(m_model.count() - 1);
-        else
+        const std::string label = ready.slide->record.label;
+        const Status added =
+            m_model.append(std::move(ready.slide->record), std::move(ready.slide->full),
+                           std::move(ready.slide->thumbnail));
+        if (!added) {
             emit failed(QString::fromStdString(added.error().message));
+            continue;
+        }
+        m_appended = Appended{ready.number, m_model.count() - 1, label};
+        emit slideAdded(m_model.count() - 1);
     }
     emit waitingChanged(m_waiting);
 }

@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QTimer;
@@ -30,6 +32,9 @@ public:
     ~StepSlides() override;
 
     void add(RecordedStep step);
+    // A step's new label, by its number: the last step added, whether it is a slide yet or not.
+    // A label the user has changed meanwhile stays.
+    void relabel(int number, const std::string& label);
     // Steps handed over that are not slides yet.
     int waiting() const { return m_waiting; }
 
@@ -44,6 +49,15 @@ private:
         AddSlideSettings settings;
         Rgb colour;
     };
+    struct Ready {
+        int number = 0;
+        Result<PreparedSlide> slide;
+    };
+    struct Appended {
+        int number = 0;
+        int row = 0;
+        std::string label;
+    };
     void run();
     void appendReady();
 
@@ -53,7 +67,10 @@ private:
     std::function<bool()> m_listBusy;
     QTimer* m_retry;
     int m_waiting = 0;
-    std::deque<Result<PreparedSlide>> m_ready;
+    std::deque<Ready> m_ready;
+    // New labels for steps on their way to the list, and the step that went in last.
+    std::map<int, std::string> m_relabels;
+    std::optional<Appended> m_appended;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -71,6 +71,9 @@ public:
         markers.push_back(step.marker);
         slides.add(std::move(step));
     }
+    void relabelStep(int number, const std::string& label) override {
+        slides.relabel(number, label);
+    }
     int stepsWaiting() const override { return slides.waiting(); }
     void showRecording(bool on, int) override { recording = on; }
 

@@ -198,7 +198,12 @@ protected:
     StepRecordingTest()
         : grabber(log), recording(
                             grabber, lookups, [this](Picture&, const ScreenArea&) { ++covered; },
-                            [this](RecordedStep s) { steps.push_back(std::move(s)); }, [] {}) {
+                            [this](RecordedStep s) { steps.push_back(std::move(s)); },
+                            [this](int number, const std::string& label) {
+                                relabelled.push_back(number);
+                                steps.at(std::size_t(number) - 1).label = label;
+                            },
+                            [] {}) {
         recording.start(StepTarget::Desktop);
     }
     std::vector<std::string> labels() const {
@@ -218,6 +223,7 @@ protected:
     FakeLookups lookups;
     int covered = 0;
     std::vector<RecordedStep> steps;
+    std::vector<int> relabelled;
     StepRecording recording;
 };
 
@@ -228,11 +234,11 @@ TEST_F(StepRecordingTest, ClicksTypingAndShortcutsBecomeStepsInOrder) {
     };
     lookups.focused = std::optional<AccessibleControl>(AccessibleControl{"Search", "text", false});
     click(10, 10, 1000ms);
-    recording.tick(1300ms);
-    ASSERT_TRUE(steps.empty()) << "a left click waits to see whether a second follows";
-    recording.tick(1500ms);
+    ASSERT_EQ(steps.size(), 1u) << "a left click is handed on at its release";
     click(30, 30, 2000ms);
-    click(31, 30, 2200ms); // the second click of a double click
+    ASSERT_EQ(steps.size(), 2u);
+    click(31, 30, 2200ms); // the second click of a double click relabels the step handed on
+    EXPECT_EQ(relabelled, std::vector<int>{2});
     recording.input(key("h", "h", 2300ms));
     recording.input(key("i", "i", 2400ms));
     recording.input(key("x", "x", 2500ms));
@@ -328,6 +334,77 @@ TEST_F(StepRecordingTest, StepsWaitForSlowAnswersAndStayInOrder) {
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(steps[std::size_t(i)].number, i + 1);
     EXPECT_EQ(recording.waiting(), 0);
+}
+
+TEST(StepRecordingDoubleClicks, OnlyAQuickSecondLeftClickOnTheSameSpotMakesADoubleClick) {
+    const std::string left = R"(Left click in "Files")";
+    const std::string twice = R"(Double click in "Files")";
+    const struct {
+        const char* name;
+        std::chrono::milliseconds second; // after the first press
+        int dx;
+        PointerButton button;
+        bool keyBetween;
+        bool answerLate; // the first step's control is still being asked for
+        std::vector<std::string> labels;
+        std::size_t relabels;
+    } cases[] = {
+        {"quick", 300ms, 1, PointerButton::Left, false, false, {twice}, 1},
+        {"quick while its step is open", 300ms, 0, PointerButton::Left, false, true, {twice}, 0},
+        {"slow", 500ms, 0, PointerButton::Left, false, false, {left, left}, 0},
+        {"elsewhere",
+         300ms,
+         StepGrouping::ClickSlack + 1,
+         PointerButton::Left,
+         false,
+         false,
+         {left, left},
+         0},
+        {"right button",
+         300ms,
+         0,
+         PointerButton::Right,
+         false,
+         false,
+         {left, R"(Right click in "Files")"},
+         0},
+        {"a key between",
+         300ms,
+         0,
+         PointerButton::Left,
+         true,
+         false,
+         {left, R"(Press Tab in "Files")", left},
+         0},
+    };
+    for (const auto& c : cases) {
+        Log log;
+        FakeGrabber grabber(log);
+        FakeLookups lookups;
+        lookups.holding = c.answerLate;
+        std::vector<std::string> labels;
+        std::size_t relabels = 0;
+        StepRecording recording(
+            grabber, lookups, [](Picture&, const ScreenArea&) {},
+            [&](RecordedStep s) { labels.push_back(s.label); },
+            [&](int number, const std::string& label) {
+                ++relabels;
+                labels.at(std::size_t(number) - 1) = label;
+            },
+            [] {});
+        recording.start(StepTarget::Desktop);
+        recording.input(press(10, 10, 1000ms));
+        recording.input(release(10, 10, 1050ms));
+        if (c.keyBetween)
+            recording.input(key("Tab", "", 1100ms));
+        recording.input(press(10 + c.dx, 10, 1000ms + c.second, c.button));
+        recording.input(release(10 + c.dx, 10, 1050ms + c.second, c.button));
+        recording.stop();
+        for (auto& answer : lookups.held)
+            answer();
+        EXPECT_EQ(labels, c.labels) << c.name;
+        EXPECT_EQ(relabels, c.relabels) << c.name;
+    }
 }
 
 TEST_F(StepRecordingTest, AFailedGrabLosesItsStepSaysWhyAndRecordingGoesOn) {
