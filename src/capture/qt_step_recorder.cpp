@@ -10,8 +10,10 @@ namespace parvello {
 
 namespace {
 
-// How often lone clicks and paused typing are looked at.
+// How often paused typing is looked at and the backlog shown.
 constexpr std::chrono::milliseconds TickTime{100};
+// How long the bar is given to leave the screen before a picture without it is taken.
+constexpr std::chrono::milliseconds BarAsideTime{200};
 
 std::chrono::milliseconds steadyNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -69,9 +71,12 @@ void QtStepRecorder::start() {
     }
     m_clockOffset.reset();
     // What lies under the bar stands in for it in every picture.
-    m_underBarArea = m_bar->screenArea();
-    if (Status grabbed = m_grabber.grabArea(m_underBarArea, m_underBar); !grabbed)
-        m_underBar = {};
+    m_underBar = {};
+    if (QtStepsBar::placeIsKnown()) {
+        m_underBarArea = m_bar->screenArea();
+        if (Status grabbed = m_grabber.grabArea(m_underBarArea, m_underBar); !grabbed)
+            m_underBar = {};
+    }
     m_recording.start(m_designer.stepTarget());
     m_bar->show();
     m_bar->raise();
@@ -91,6 +96,8 @@ void QtStepRecorder::stop() {
         if (m_notifier)
             m_notifier->setEnabled(false);
     }
+    if (m_captureAside)
+        captureWithoutBar(*m_captureAside);
     m_finishing = true;
     m_recording.stop();
     refresh();
@@ -110,7 +117,27 @@ void QtStepRecorder::togglePause() {
 
 void QtStepRecorder::captureNow() {
     read();
-    m_recording.captureNow(m_input ? m_input->activeWindow() : DesktopWindow{});
+    const DesktopWindow active = m_input ? m_input->activeWindow() : DesktopWindow{};
+    if (QtStepsBar::placeIsKnown() || !m_bar->isVisible()) {
+        m_recording.captureNow(active);
+        return;
+    }
+    if (m_captureAside)
+        return;
+    m_captureAside = active;
+    m_bar->hide();
+    // Time for the compositor to take the bar off the screen before the picture is asked for.
+    QTimer::singleShot(BarAsideTime, this, [this] {
+        if (m_captureAside)
+            captureWithoutBar(*m_captureAside);
+    });
+}
+
+void QtStepRecorder::captureWithoutBar(DesktopWindow active) {
+    m_captureAside.reset();
+    m_recording.captureNow(active);
+    if (m_recording.isRecording())
+        m_bar->show();
 }
 
 void QtStepRecorder::addNote() {

@@ -46,6 +46,8 @@ private:
     void refresh();
     // Cuts the bar out of a picture: what was under the bar when it came up goes in its place.
     void cover(Picture& picture, const ScreenArea& area);
+    // Where the bar cannot be cut out, "Capture now" hides it for the picture.
+    void captureWithoutBar(DesktopWindow active);
     std::chrono::milliseconds inputClockNow() const;
 
     ScreenGrabber& m_grabber;
@@ -63,6 +65,8 @@ private:
     // the input's own clock.
     std::optional<std::chrono::milliseconds> m_clockOffset;
     bool m_finishing = false;
+    // A "Capture now" waiting for the bar to leave the screen.
+    std::optional<DesktopWindow> m_captureAside;
 };
 
 } // namespace parvello

@@ -72,8 +72,7 @@ void QtStepsBar::showState(int steps, int waiting, bool paused, bool listening, 
     else if (paused)
         text = tr("Paused: %n step(s)", nullptr, steps);
     else if (!listening)
-        text = tr("%n step(s). This desktop lets no program notice clicks: use Capture now.",
-                  nullptr, steps);
+        text = tr("%n step(s): press Capture now for each step", nullptr, steps);
     else
         text = tr("Recording: %n step(s)", nullptr, steps);
     if (!finishing && waiting > 0)
@@ -87,6 +86,11 @@ void QtStepsBar::showState(int steps, int waiting, bool paused, bool listening, 
     btnPause->setVisible(listening);
     for (QPushButton* button : {btnPause, btnNote, btnCaptureNow, btnStop})
         button->setEnabled(!finishing);
+}
+
+bool QtStepsBar::placeIsKnown() {
+    // A Wayland compositor places windows where it likes and tells no client where.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 ScreenArea QtStepsBar::screenArea() const {

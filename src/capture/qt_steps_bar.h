@@ -22,8 +22,10 @@ public:
     // `listening` false: clicks cannot be noticed on this desktop, only "Capture now" works.
     void showState(int steps, int waiting, bool paused, bool listening, bool finishing,
                    const QString& problem);
-    // Where the bar is in screen pixels, once shown.
+    // Where the bar is in screen pixels, once shown; only where the display system lets a
+    // program know where its windows are.
     ScreenArea screenArea() const;
+    static bool placeIsKnown();
     QString text() const;
 
     QLabel* lsteps;

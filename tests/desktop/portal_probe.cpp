@@ -4,16 +4,23 @@
 //
 //   parvello_portal_probe OUT.png [ROUNDS]
 //   parvello_portal_probe --overlay OUT.png
+//   parvello_portal_probe --steps OUT.png
 //
 // With --overlay it first shows the area overlay with a patterned frozen picture and takes the
-// screen while the overlay is up, so OUT.png shows whether the overlay covers the monitor.
+// screen while the overlay is up, so OUT.png shows whether the overlay covers the monitor. With
+// --steps it records steps as the designer would, takes one step with "Capture now" while the
+// bar is up, prints what the recording told the user and the step's label, and writes the
+// step's picture.
 
 #include "capture/capture_platform.h"
 #include "capture/qt_capture_overlays.h"
+#include "capture/qt_step_recorder.h"
 #include "imaging/codec.h"
+#include "support/recording_designer.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -42,17 +49,55 @@ int fail(const std::string& message) {
     return 1;
 }
 
+void wait(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class StepsDesigner final : public test::RecordingDesigner {
+public:
+    void addStep(RecordedStep step) override { steps.push_back(std::move(step)); }
+    std::vector<RecordedStep> steps;
+};
+
+int recordOneStep(CapturePlatform platform, const char* out) {
+    StepsDesigner designer;
+    QtStepRecorder recorder(*platform.grabber, std::move(platform.desktopInput), platform.noSteps,
+                            designer);
+    recorder.start();
+    // Time for the compositor to map the bar.
+    wait(std::chrono::milliseconds(1500));
+    for (const std::string& message : designer.messages)
+        std::printf("told: %s\n", message.c_str());
+    std::printf("listening: %s\n", recorder.canListen() ? "yes" : "no");
+    std::printf("bar: %s\n", recorder.bar()->text().toStdString().c_str());
+    recorder.bar()->btnCaptureNow->click();
+    for (int i = 0; i < 200 && designer.steps.empty(); ++i)
+        wait(std::chrono::milliseconds(100));
+    recorder.stop();
+    if (designer.steps.empty())
+        return fail("no step: " + recorder.recording().problem());
+    std::printf("label: %s\n", designer.steps.front().label.c_str());
+    if (Status written = writePictureFile(out, designer.steps.front().picture); !written)
+        return fail(written.error().message);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool overlay = argc > 1 && std::strcmp(argv[1], "--overlay") == 0;
-    const int first = overlay ? 2 : 1;
+    const bool steps = argc > 1 && std::strcmp(argv[1], "--steps") == 0;
+    const int first = overlay || steps ? 2 : 1;
     if (argc <= first)
-        return fail("usage: parvello_portal_probe [--overlay] OUT.png [ROUNDS]");
+        return fail("usage: parvello_portal_probe [--overlay | --steps] OUT.png [ROUNDS]");
     const int rounds = argc > first + 1 ? std::max(1, std::atoi(argv[first + 1])) : 1;
     CapturePlatform platform =
         openPortalPlatform(QDBusConnection::sessionBus(), std::chrono::seconds(20));
+    if (steps)
+        return recordOneStep(std::move(platform), argv[first]);
     Result<ScreenArea> screen = platform.grabber->virtualScreen();
     if (!screen)
         return fail(screen.error().message);
@@ -64,9 +109,7 @@ int main(int argc, char** argv) {
                                  [](AreaOverlayResult) {});
         // Time for the compositor to map the window and show its first frame. (Quitting the
         // application's loop would close the overlay.)
-        QEventLoop wait;
-        QTimer::singleShot(1500, &wait, &QEventLoop::quit);
-        wait.exec();
+        wait(std::chrono::milliseconds(1500));
     }
 
     Picture picture;

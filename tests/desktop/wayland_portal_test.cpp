@@ -58,6 +58,7 @@ protected:
             if (!session.waitForFinished(90000))
                 return Error{"the session did not end in 90 s: " + session.readAll().toStdString()};
             output = session.readAll().toStdString();
+            this->output = output;
             status = session.exitCode();
             if (status == 0)
                 return readPictureFile(out.toStdString());
@@ -70,6 +71,8 @@ protected:
     }
 
     TempDir dir;
+    // What the last session printed.
+    std::string output;
 };
 
 TEST_F(WaylandPortal, TheDesktopOfAHeadlessCompositorThroughTheScreenshotPortal) {
@@ -94,6 +97,24 @@ TEST_F(WaylandPortal, TheAreaOverlayCoversTheMonitorPixelForPixel) {
                       (Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                            static_cast<std::uint8_t>((x >> 8) * 16 + (y >> 8))}))
                 << x << "," << y;
+}
+
+// No program may notice another's clicks on Wayland: recording steps says so plainly, and
+// "Capture now" takes each step through the portal, with the bar kept out of its picture.
+TEST_F(WaylandPortal, RecordingStepsSaysItCannotListenAndCapturesNowWithoutItsBar) {
+    Result<Picture> picture = probe({QStringLiteral("--steps")});
+    ASSERT_TRUE(picture) << picture.error().message;
+    EXPECT_NE(output.find("told: This desktop does not let programs notice clicks and keys in "
+                          "other programs"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("listening: no"), std::string::npos) << output;
+    EXPECT_NE(output.find("label: Capture"), std::string::npos) << output;
+    ASSERT_EQ(picture->width(), 1920);
+    ASSERT_EQ(picture->height(), 1080);
+    for (int y = 0; y < picture->height(); y += 7)
+        for (int x = 0; x < picture->width(); x += 7)
+            ASSERT_EQ(picture->pixel(x, y), (Rgb{0x33, 0x66, 0x99})) << x << "," << y;
 }
 
 // No notification area in Sway's default session: the designer must show its window at start.

@@ -53,7 +53,7 @@ TEST(StepsWithoutDesktopInput, TheBarSaysSoAndCaptureNowMakesTheSteps) {
     recorder.start();
     ASSERT_TRUE(designer.recording);
     EXPECT_EQ(designer.messages, std::vector<std::string>{why});
-    EXPECT_TRUE(recorder.bar()->text().contains(QStringLiteral("use Capture now")))
+    EXPECT_TRUE(recorder.bar()->text().contains(QStringLiteral("press Capture now for each step")))
         << recorder.bar()->text().toStdString();
     EXPECT_FALSE(recorder.bar()->btnPause->isVisible()) << "nothing to pause";
 
