@@ -278,6 +278,37 @@ TEST_F(StepsDesktopTest, AProgramThatDoesNotAnswerGetsItsTitleAndHidesItsTyping)
     EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
 }
 
+// A title with direction overrides, markup, quotes, line breaks, right-to-left text, CJK,
+// emoji and 10,000 characters reaches the label readable, on one line and cut.
+TEST_F(StepsDesktopTest, AHostileTitleReadsAsItsTextOnOneLineAndCut) {
+    TestDesktop& desktop = *QtOnAccessibleDesktop::desktop;
+    desktop.stop(app);
+    std::filesystem::remove(layoutFile);
+    places.clear();
+    const std::string title = "\u202Eevil\u202C <b>Bold</b> & \"quoted\" 'single'\nline\ttab "
+                              "\u0645\u0631\u062D\u0628\u0627 \u65E5\u672C\u8A9E \U0001F600 " +
+                              std::string(10000, 'x');
+    app = desktop.start({kStepsApp, layoutFile.string(), title},
+                        {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+    ASSERT_TRUE(waitUntil([&] { return readLayout(); }, 10s));
+    recorder->start();
+    pump(300ms);
+    click("save");
+    recorder->stop();
+    ASSERT_TRUE(pumpUntil([&] { return finished(1); }, 30s));
+    const std::string label = designer.model.slide(0).label;
+    const std::string start = R"(Left click on "Save" (push button) in ")";
+    EXPECT_EQ(label.rfind(start, 0), 0u) << label;
+    for (const char* part : {"evil <b>Bold</b> & \"quoted\" 'single' line tab ",
+                             "\u0645\u0631\u062D\u0628\u0627 \u65E5\u672C\u8A9E \U0001F600 xxx"})
+        EXPECT_NE(label.find(part), std::string::npos) << part << " in " << label;
+    EXPECT_TRUE(label.ends_with("\u2026\"")) << label;
+    EXPECT_LT(label.size(), 300u);
+    EXPECT_EQ(label.find("\u202E"), std::string::npos);
+    for (const char c : label)
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << label;
+}
+
 // Clicks at a steady rate through XTest on one spot, the buttons by turns, from a thread of its
 // own so that nothing the test program does slows them (xdotool needs about a tenth of a second
 // for a move and a click). Raw events carry no position and the recorder asks for it as the

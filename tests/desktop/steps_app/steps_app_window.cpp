@@ -2,7 +2,8 @@
 // password field, all described to the accessibility bus (run it with
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Started with a file name, it writes there, once shown,
 // the centre of each control on the screen as "name X Y" lines: save, open, report, notes,
-// search, password, empty (a spot of the window with no control).
+// search, password, empty (a spot of the window with no control). A second argument is the
+// window's title (UTF-8) in place of "notes.txt - Steps Test".
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +31,8 @@ QString centre(const QWidget* widget) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("notes.txt - Steps Test"));
+    window.setWindowTitle(argc > 2 ? QString::fromUtf8(argv[2])
+                                   : QStringLiteral("notes.txt - Steps Test"));
     auto* layout = new QVBoxLayout(&window);
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton(QStringLiteral("Save"), &window);
