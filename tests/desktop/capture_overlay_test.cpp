@@ -5,7 +5,7 @@
 #include "capture_test_screen.h"
 #include "platform/picture_crop.h"
 #include "platform/x11/x11_screen_grabber.h"
-#include "support/test_desktop.h"
+#include "support/qt_on_test_desktop.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,31 +19,8 @@
 namespace parvello::test {
 namespace {
 
-// One test desktop and one Qt application on it for the whole test program.
-class QtOnTestDesktop : public ::testing::Environment {
-public:
-    void SetUp() override {
-        desktop = std::make_unique<TestDesktop>(TestDesktop::Options{1920, 1080, true, false});
-        setenv("DISPLAY", desktop->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("XDG_SESSION_TYPE", "x11", 1);
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override {
-        application.reset();
-        desktop.reset();
-    }
-
-    static inline std::unique_ptr<TestDesktop> desktop;
-    static inline std::unique_ptr<QApplication> application;
-
-private:
-    int argc = 1;
-    char name[16] = "capture_test";
-    char* argv[2] = {name, nullptr};
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtOnTestDesktop);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new QtOnTestDesktop(TestDesktop::Options{1920, 1080, true, false}));
 
 // The designer as the capture commands see it: hidden in the notification area unless a test
 // shows it, recording what it is asked to do.

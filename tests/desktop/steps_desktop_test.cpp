@@ -9,8 +9,8 @@
 #include "designer/step_slides.h"
 #include "platform/x11/x11_desktop_input.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "support/qt_on_test_desktop.h"
 #include "support/recording_designer.h"
-#include "support/test_desktop.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,33 +32,15 @@ constexpr const char* kStepsApp = PARVELLO_STEPS_APP;
 constexpr const char* kTitle = "notes.txt - Steps Test";
 constexpr Rgb kMarker{230, 0, 0};
 
-class QtOnAccessibleDesktop : public ::testing::Environment {
-public:
-    void SetUp() override {
-        TestDesktop::Options options;
-        options.tray = false;
-        options.accessibility = true;
-        desktop = std::make_unique<TestDesktop>(options);
-        setenv("DISPLAY", desktop->display().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", desktop->sessionBus().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("XDG_SESSION_TYPE", "x11", 1);
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override {
-        application.reset();
-        desktop.reset();
-    }
-    static inline std::unique_ptr<TestDesktop> desktop;
-    static inline std::unique_ptr<QApplication> application;
+TestDesktop::Options accessibleDesktop() {
+    TestDesktop::Options options;
+    options.tray = false;
+    options.accessibility = true;
+    return options;
+}
 
-private:
-    int argc = 1;
-    char name[16] = "steps_test";
-    char* argv[2] = {name, nullptr};
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtOnAccessibleDesktop);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtOnTestDesktop(accessibleDesktop()));
 
 // The designer as the recorder sees it: its steps go through the slide list's add path.
 class StepsDesigner final : public test::RecordingDesigner {
@@ -109,7 +91,7 @@ bool reddish(Rgb c) {
 class StepsDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestDesktop& desktop = *QtOnAccessibleDesktop::desktop;
+        TestDesktop& desktop = *QtOnTestDesktop::desktop;
         layoutFile = home.path() / "layout.txt";
         app =
             desktop.start({kStepsApp, layoutFile.string()}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
@@ -124,7 +106,7 @@ protected:
     }
     void TearDown() override {
         recorder.reset();
-        QtOnAccessibleDesktop::desktop->stop(app);
+        QtOnTestDesktop::desktop->stop(app);
     }
     bool readLayout() {
         std::ifstream in(layoutFile);
@@ -139,7 +121,7 @@ protected:
         arguments.insert(arguments.begin(), "xdotool");
         std::atomic<bool> done = false;
         std::thread worker([&] {
-            QtOnAccessibleDesktop::desktop->run(arguments, 120s);
+            QtOnTestDesktop::desktop->run(arguments, 120s);
             done = true;
         });
         while (!done)
@@ -206,7 +188,7 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
     places["bar"] = {now.x(), now.y()};
     click("bar");
     EXPECT_TRUE(designer.recording) << "Escape does not stop recording";
-    QtOnAccessibleDesktop::desktop->screenshot(home.path() / "recording.png");
+    QtOnTestDesktop::desktop->screenshot(home.path() / "recording.png");
     recorder->stop();
     const std::vector<std::string> expected = {
         R"(Left click on "Save" (push button) in "notes.txt - Steps Test")",
@@ -228,7 +210,7 @@ TEST_F(StepsDesktopTest, EveryStepBecomesALabelledSlideWithItsMarker) {
         EXPECT_EQ(label.find("hunter2"), std::string::npos);
 
     // The ring is drawn round the press on the shrunk slide; typing has none.
-    const double scale = 800.0 / QtOnAccessibleDesktop::desktop->width();
+    const double scale = 800.0 / QtOnTestDesktop::desktop->width();
     Picture slide;
     ASSERT_TRUE(designer.presentation.loadPicture(0, slide).ok());
     const ScreenPoint save = places.at("save");
@@ -281,7 +263,7 @@ TEST_F(StepsDesktopTest, AProgramThatDoesNotAnswerGetsItsTitleAndHidesItsTyping)
 // A title with direction overrides, markup, quotes, line breaks, right-to-left text, CJK,
 // emoji and 10,000 characters reaches the label readable, on one line and cut.
 TEST_F(StepsDesktopTest, AHostileTitleReadsAsItsTextOnOneLineAndCut) {
-    TestDesktop& desktop = *QtOnAccessibleDesktop::desktop;
+    TestDesktop& desktop = *QtOnTestDesktop::desktop;
     desktop.stop(app);
     std::filesystem::remove(layoutFile);
     places.clear();
@@ -349,8 +331,7 @@ TEST_F(StepsDesktopTest, AClickStormLosesNoStepAndKeepsItsOrder) {
     const auto began = std::chrono::steady_clock::now();
     std::atomic<bool> done = false;
     std::thread storm([&] {
-        clickStorm(QtOnAccessibleDesktop::desktop->display(), places.at("save"), {1, 3}, Clicks,
-                   50ms);
+        clickStorm(QtOnTestDesktop::desktop->display(), places.at("save"), {1, 3}, Clicks, 50ms);
         done = true;
     });
     // The desktop stays usable meanwhile: the test's own window answers at once.
