@@ -58,6 +58,8 @@ public:
 
     Status place(const trslide& slide, int index, const PdfSlideImage& image) {
         if (m_cell == m_grid.columns * m_grid.rows) {
+            // The page's bookmarks are complete: out of memory with them.
+            m_document.closeOutline(m_pageOutline);
             m_cell = 0;
             ++m_page;
             if (Status page = startPage(); !page)

@@ -1,42 +1,27 @@
 #include "output/pdf_document.h"
 
 #include "output/pdf_fonts.h"
+#include "output/pdf_object_spill.h"
 #include "output/pdf_text.h"
 #include "presentation/label_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <hpdf.h>
 #include <hpdf_image.h>
+#include <hpdf_outline.h>
 #include <hpdf_pages.h>
 #include <map>
-#include <optional>
-#include <unistd.h>
 
 namespace parvello {
-
-namespace {
-
-// An image's data, kept in the spill file until the document is written.
-struct SpilledData {
-    int fd = -1;
-    std::uint64_t offset = 0;
-    HPDF_UINT32 size = 0;
-    HPDF_UINT32 position = 0;
-};
-
-} // namespace
 
 // libharu reports failures through a handler and then skips every later call, so the first
 // failure is the one worth telling.
 //
-// libharu keeps every object until the document is written. Image data, nearly all of a
-// brochure, goes to an unlinked temporary file as each image is added instead, and libharu
-// reads it back from there while it writes the document straight to the file being made; so
-// memory does not grow with the slides.
+// libharu keeps every object until the document is written; the spill takes each one out of its
+// memory once final (an image when drawn, a destination when set, a page and its content when
+// the next page starts, outline entries once closed), so memory does not grow with the slides.
 struct PdfDocument::State {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
@@ -48,112 +33,35 @@ struct PdfDocument::State {
     bool failed = false;
     HPDF_STATUS error = HPDF_OK;
     HPDF_STATUS detail = HPDF_OK;
-    std::FILE* spill = nullptr; // null until the first image, or when none could be made
-    bool spillFailed = false;
-    std::uint64_t spillEnd = 0;
-    std::deque<SpilledData> spilled; // libharu's streams point into it
-    AtomicFileWriter* out = nullptr; // while the document is written
-    std::optional<Error> writeError;
+    std::unique_ptr<PdfObjectSpill> spill;
 
     ~State() {
+        spill.reset();
         if (doc)
             HPDF_Free(doc);
-        if (spill)
-            std::fclose(spill);
     }
 };
 
 namespace {
 
-SpilledData& spilledData(HPDF_Stream stream) {
-    return *static_cast<SpilledData*>(stream->attr);
+// Marks an outline entry under which no more entries come; libharu leaves an outline's attr unused.
+char closedOutlineMark;
+
+bool isClosed(HPDF_Outline outline) {
+    return outline->attr == &closedOutlineMark;
 }
 
-HPDF_STATUS readSpilled(HPDF_Stream stream, HPDF_BYTE* bytes, HPDF_UINT* size) {
-    SpilledData& data = spilledData(stream);
-    const HPDF_UINT wanted = std::min<HPDF_UINT>(*size, data.size - data.position);
-    HPDF_UINT got = 0;
-    while (got < wanted) {
-        const ssize_t n = ::pread(data.fd, bytes + got, wanted - got,
-                                  static_cast<off_t>(data.offset + data.position + got));
-        if (n < 0 && errno == EINTR)
+// Closes the entries under `outline` and takes them out of memory, the deepest first, as
+// writing an entry counts the entries under it.
+void closeEntriesUnder(PdfObjectSpill& spill, HPDF_Outline outline) {
+    for (HPDF_Outline child = HPDF_Outline_GetFirst(outline); child;
+         child = HPDF_Outline_GetNext(child)) {
+        if (spill.spilled(child))
             continue;
-        if (n <= 0)
-            return HPDF_FILE_IO_ERROR;
-        got += static_cast<HPDF_UINT>(n);
+        closeEntriesUnder(spill, child);
+        child->attr = &closedOutlineMark;
+        spill.spill(child);
     }
-    data.position += got;
-    if (got < *size) {
-        *size = got;
-        return HPDF_STREAM_EOF;
-    }
-    return HPDF_OK;
-}
-
-HPDF_STATUS seekSpilled(HPDF_Stream stream, HPDF_INT offset, HPDF_WhenceMode whence) {
-    SpilledData& data = spilledData(stream);
-    const std::int64_t base = whence == HPDF_SEEK_SET   ? 0
-                              : whence == HPDF_SEEK_CUR ? data.position
-                                                        : data.size;
-    const std::int64_t position = base + offset;
-    if (position < 0 || position > data.size)
-        return HPDF_STREAM_EOF;
-    data.position = static_cast<HPDF_UINT32>(position);
-    return HPDF_OK;
-}
-
-HPDF_INT32 tellSpilled(HPDF_Stream stream) {
-    return static_cast<HPDF_INT32>(spilledData(stream).position);
-}
-
-HPDF_UINT32 spilledSize(HPDF_Stream stream) {
-    return spilledData(stream).size;
-}
-
-HPDF_STATUS writeToFile(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    auto& state = *static_cast<PdfDocument::State*>(stream->attr);
-    if (state.writeError)
-        return HPDF_FILE_IO_ERROR;
-    if (Status written = state.out->write(ByteView(bytes, size)); !written) {
-        state.writeError = written.error();
-        return HPDF_FILE_IO_ERROR;
-    }
-    return HPDF_OK;
-}
-
-// Moves the image object's data from libharu's memory to the spill file. When that file cannot
-// be made or written, the data stays where it is: only memory is spent.
-void spillImageData(PdfDocument::State& state, HPDF_Dict image, ByteView data) {
-    if (state.spillFailed || data.empty())
-        return;
-    if (!state.spill && !(state.spill = std::tmpfile())) {
-        state.spillFailed = true;
-        return;
-    }
-    const int fd = ::fileno(state.spill);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done,
-                                   static_cast<off_t>(state.spillEnd + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            state.spillFailed = true;
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    state.spilled.push_back(
-        SpilledData{fd, state.spillEnd, static_cast<HPDF_UINT32>(data.size()), 0});
-    HPDF_Stream reader = HPDF_CallbackReader_New(state.doc->mmgr, readSpilled, seekSpilled,
-                                                 tellSpilled, spilledSize, &state.spilled.back());
-    if (!reader) {
-        state.spilled.pop_back();
-        return;
-    }
-    state.spillEnd += data.size();
-    HPDF_Stream_Free(image->stream);
-    image->stream = reader;
 }
 
 void recordError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
@@ -283,6 +191,7 @@ Result<std::unique_ptr<PdfDocument>> PdfDocument::create(float pageWidth, float 
     state->doc = HPDF_New(recordError, state.get());
     if (!state->doc)
         return Error{"Cannot start a PDF document: out of memory"};
+    state->spill = std::make_unique<PdfObjectSpill>(state->doc);
     std::unique_ptr<PdfDocument> document(new PdfDocument(std::move(state)));
     HPDF_Doc doc = document->m_state->doc;
     const HPDF_Date date = toHpdf(created);
@@ -298,6 +207,13 @@ Result<std::unique_ptr<PdfDocument>> PdfDocument::create(float pageWidth, float 
 
 Status PdfDocument::addPage(const char* fontName, float fontSize) {
     State& s = *m_state;
+    if (s.page) {
+        // Nothing changes the page before once the next starts. Writing the page may still
+        // close its content (an unended text object), so the content goes after it.
+        HPDF_Dict content = static_cast<HPDF_PageAttr>(s.page->attr)->contents;
+        s.spill->spill(s.page);
+        s.spill->spill(content);
+    }
     s.page = HPDF_AddPage(s.doc);
     if (!s.page || HPDF_Page_SetWidth(s.page, m_pageWidth) != HPDF_OK ||
         HPDF_Page_SetHeight(s.page, m_pageHeight) != HPDF_OK)
@@ -409,12 +325,17 @@ Status PdfDocument::drawLabel(std::string_view utf8, float x, float baselineY) {
 Result<PdfOutline> PdfDocument::addOutline(PdfOutline parent, std::string_view title, float left,
                                            float top) {
     State& s = *m_state;
+    const auto under = static_cast<HPDF_Outline>(parent.handle);
+    if (under && isClosed(under))
+        return Error{"Cannot add a bookmark under one that was closed in the PDF document"};
     std::string bytes = outlineTitleBytes(title);
     const bool plain = bytes.rfind("\xFE\xFF", 0) != 0;
-    HPDF_Outline outline = HPDF_CreateOutline(s.doc, static_cast<HPDF_Outline>(parent.handle),
-                                              plain ? bytes.c_str() : "", nullptr);
+    HPDF_Outline outline = HPDF_CreateOutline(s.doc, under, plain ? bytes.c_str() : "", nullptr);
     if (!outline)
         return failure("add a bookmark").error();
+    // The entry before now leads to this one and so is final when closed.
+    if (HPDF_Outline previous = HPDF_Outline_GetPrev(outline); previous && isClosed(previous))
+        s.spill->spill(previous);
     if (!plain) {
         // A C string cannot carry UTF-16, so the title is replaced by a binary string.
         HPDF_Binary unicode =
@@ -428,7 +349,19 @@ Result<PdfOutline> PdfDocument::addOutline(PdfOutline parent, std::string_view t
         HPDF_Outline_SetDestination(outline, destination) != HPDF_OK ||
         HPDF_Outline_SetOpened(outline, HPDF_FALSE) != HPDF_OK)
         return failure("set a bookmark's destination").error();
+    s.spill->spill(destination);
     return PdfOutline{outline};
+}
+
+void PdfDocument::closeOutline(PdfOutline outline) {
+    State& s = *m_state;
+    const auto closed = static_cast<HPDF_Outline>(outline.handle);
+    closeEntriesUnder(*s.spill, closed ? closed : s.doc->outlines);
+    if (!closed)
+        return;
+    closed->attr = &closedOutlineMark;
+    if (HPDF_Outline_GetNext(closed))
+        s.spill->spill(closed);
 }
 
 Result<float> PdfDocument::textWidth(std::string_view winAnsi) {
@@ -458,32 +391,24 @@ Status PdfDocument::drawImage(const PdfSlideImage& image, const std::string& nam
                             : flateImage(s.doc, image);
     if (!object)
         return failure("add a slide picture");
-    spillImageData(s, object, image.data);
     if (registerImage(s.page, object, name) != HPDF_OK ||
         HPDF_Page_DrawImage(s.page, object, x, y, width, height) != HPDF_OK)
         return failure("draw a slide picture");
+    s.spill->spill(object);
     return {};
 }
 
 Status PdfDocument::write(const PdfDate& modified, AtomicFileWriter& out) {
     State& s = *m_state;
-    HPDF_Doc doc = s.doc;
-    if (HPDF_SetInfoDateAttr(doc, HPDF_INFO_MOD_DATE, toHpdf(modified)) != HPDF_OK)
+    if (s.failed || HPDF_SetInfoDateAttr(s.doc, HPDF_INFO_MOD_DATE, toHpdf(modified)) != HPDF_OK)
         return failure("finish the document");
-    // The document goes straight to the file instead of to libharu's memory stream.
-    HPDF_Stream file = HPDF_CallbackWriter_New(doc->mmgr, writeToFile, &s);
-    if (!file)
+    const HPDF_STATUS written = s.spill->writeDocument(out);
+    if (s.spill->fileError())
+        return *s.spill->fileError();
+    if (written != HPDF_OK) {
+        recordError(written, HPDF_OK, &s);
         return failure("finish the document");
-    if (doc->stream)
-        HPDF_Stream_Free(doc->stream);
-    doc->stream = file;
-    s.out = &out;
-    const HPDF_STATUS saved = HPDF_SaveToStream(doc);
-    s.out = nullptr;
-    if (s.writeError)
-        return *s.writeError;
-    if (saved != HPDF_OK)
-        return failure("finish the document");
+    }
     return {};
 }
 

@@ -50,6 +50,11 @@ public:
     // (left, top) in PDF coordinates with zoom 1.
     Result<PdfOutline> addOutline(PdfOutline parent, std::string_view title, float left, float top);
 
+    // No more bookmarks go anywhere under `outline` (the root by default): those under it are
+    // taken out of memory now, and `outline` itself once one after it is added. Adding one under
+    // it later is refused.
+    void closeOutline(PdfOutline outline);
+
     // Widths and text are in the Windows ANSI encoding (see winAnsiText); `baselineY` is in PDF
     // coordinates, y growing upwards.
     Result<float> textWidth(std::string_view winAnsi);
