@@ -195,9 +195,11 @@ HPDF_STATUS PdfObjectSpill::writeDocument(AtomicFileWriter& out) {
     const auto version = static_cast<std::size_t>(doc->pdf_version);
     if (doc->encrypt_on || xref->prev || xref->start_offset != 0 || version >= std::size(Headers))
         return HPDF_INVALID_DOCUMENT;
-    if (m_file && std::fflush(m_file) != 0) {
+    // A failed write may have lost objects spilled before it, still in the stream's buffer.
+    errno = 0;
+    if (m_file && (std::fflush(m_file) != 0 || std::ferror(m_file))) {
         m_fileError = Error{std::string("Cannot write the PDF document's temporary file: ") +
-                            std::strerror(errno)};
+                            std::strerror(errno ? errno : EIO)};
         return HPDF_FILE_IO_ERROR;
     }
     Output output(out);
