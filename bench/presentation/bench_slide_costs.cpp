@@ -172,8 +172,26 @@ std::pair<long, long> flatRecoloured(const Picture& original, const Picture& red
 
 int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
     const std::vector<Picture> slides = slidesOf(files);
-    const QuantiserEffort efforts[] = {{6, 1.0f}, {7, 1.0f}, {8, 1.0f}, {7, 0.5f}};
-    for (const QuantiserEffort effort : efforts) {
+    // libimagequant alone at three speeds (7 was the choice before the program's own mapping),
+    // then its palette from a quarter of the pixels, with the flat colours and the program's
+    // mapping one at a time and together (the choice now).
+    struct Named {
+        const char* name;
+        QuantiserEffort effort;
+    };
+    const Named efforts[] = {
+        {"liq-speed6", {6, 1.0f}},
+        {"liq-speed7", {7, 1.0f}},
+        {"liq-speed8", {8, 1.0f}},
+        {"liq-speed7-dither0.5", {7, 0.5f}},
+        {"liq-speed7-quarter", {7, 1.0f, true}},
+        {"liq-speed7-quarter-flat", {7, 1.0f, true, 32}},
+        {"own-speed7-quarter", {7, 1.0f, true, 0, true}},
+        {"own-speed7-flat", {7, 1.0f, false, 32, true}},
+        {"own-speed8-quarter-flat", {8, 1.0f, true, 32, true}},
+        {"own-speed7-quarter-flat", DitheredEffort},
+    };
+    for (const auto& [name, effort] : efforts) {
         double cpu = 0, decibels = 0;
         long flat = 0, changed = 0;
         int index = 0;
@@ -188,17 +206,13 @@ int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
             flat += f;
             changed += c;
             if (sampleFolder && index++ == 0) {
-                char name[64];
-                std::snprintf(name, sizeof name, "speed%d-dither%.1f.png", effort.speed,
-                              effort.dithering);
-                (void)writePictureFile(fs::path(sampleFolder) / name, reduced);
+                (void)writePictureFile(fs::path(sampleFolder) / (std::string(name) + ".png"),
+                                       reduced);
             }
         }
         const double n = static_cast<double>(slides.size());
-        std::printf("quantise speed=%d dither=%.1f cpu_ms %.2f psnr_db %.2f flat_recoloured_pct "
-                    "%.3f\n",
-                    effort.speed, effort.dithering, cpu / n, decibels / n,
-                    flat ? 100.0 * double(changed) / double(flat) : 0.0);
+        std::printf("quantise %s cpu_ms %.2f psnr_db %.2f flat_recoloured_pct %.3f\n", name,
+                    cpu / n, decibels / n, flat ? 100.0 * double(changed) / double(flat) : 0.0);
     }
     return 0;
 }

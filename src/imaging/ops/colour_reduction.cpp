@@ -1,6 +1,8 @@
 #include "imaging/ops/colour_reduction.h"
 
 #include "imaging/ops/colour_count.h"
+#include "imaging/ops/flat_colours.h"
+#include "imaging/ops/palette_remap.h"
 
 #include <algorithm>
 #include <libimagequant.h>
@@ -22,6 +24,12 @@ struct ImageDeleter {
 struct ResultDeleter {
     void operator()(liq_result* result) const { liq_result_destroy(result); }
 };
+struct HistogramDeleter {
+    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
+};
+
+// A flat colour must fill this share of the picture to be kept in the palette exactly.
+constexpr double FlatColourShare = 0.0005;
 
 Error quantiserError(const char* step, liq_error code) {
     return Error{"Colour reduction failed: the quantiser could not " + std::string(step) +
@@ -35,6 +43,24 @@ void rgbaRow(liq_color rowOut[], int row, int width, void* userInfo) {
     const std::uint8_t* p = picture->row(row);
     for (int x = 0; x < width; ++x, p += 3)
         rowOut[x] = liq_color{p[0], p[1], p[2], 255};
+}
+
+// One pixel of every 2 x 2, taken from alternating corners so that thin lines in either
+// direction are still met.
+Picture sampledQuarter(const Picture& picture) {
+    Picture quarter;
+    quarter.reset(picture.width() / 2, 0);
+    quarter.resizeRows(picture.height() / 2);
+    for (int y = 0; y < quarter.height(); ++y) {
+        std::uint8_t* out = quarter.row(y);
+        for (int x = 0; x < quarter.width(); ++x, out += 3) {
+            const std::uint8_t* in = picture.row(2 * y + (x & 1)) + 3 * (2 * x + (y & 1));
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
+    }
+    return quarter;
 }
 
 // The quantiser's OpenMP threads started from this thread, for one call.
@@ -80,11 +106,56 @@ Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort) {
     if (!image)
         return Error{"Colour reduction failed: the quantiser did not accept the picture"};
 
+    const std::vector<Rgb> flat =
+        effort.flatColours > 0
+            ? flatColours(picture, std::min(effort.flatColours, colours), FlatColourShare)
+            : std::vector<Rgb>();
     liq_result* raw = nullptr;
-    if (const liq_error e = liq_image_quantize(image.get(), attr.get(), &raw); e != LIQ_OK)
-        return quantiserError("find a palette", e);
+    if (effort.sampled && picture.width() >= 2 && picture.height() >= 2) {
+        // A quarter of the pixels is enough to place the palette; the flat colours are kept
+        // exactly whatever the sample holds.
+        const Picture quarter = sampledQuarter(picture);
+        const std::unique_ptr<liq_image, ImageDeleter> sample(
+            liq_image_create_custom(attr.get(), rgbaRow, const_cast<Picture*>(&quarter),
+                                    quarter.width(), quarter.height(), 0.0));
+        const std::unique_ptr<liq_histogram, HistogramDeleter> histogram(
+            liq_histogram_create(attr.get()));
+        if (!sample || !histogram)
+            return Error{"Colour reduction failed: out of memory"};
+        if (const liq_error e = liq_histogram_add_image(histogram.get(), attr.get(), sample.get());
+            e != LIQ_OK)
+            return quantiserError("count the colours", e);
+        for (const Rgb& c : flat)
+            if (const liq_error e = liq_histogram_add_fixed_color(
+                    histogram.get(), liq_color{c.r, c.g, c.b, 255}, 0.0);
+                e != LIQ_OK)
+                return quantiserError("keep a flat colour", e);
+        if (const liq_error e = liq_histogram_quantize(histogram.get(), attr.get(), &raw);
+            e != LIQ_OK)
+            return quantiserError("find a palette", e);
+    } else {
+        for (const Rgb& c : flat)
+            if (const liq_error e =
+                    liq_image_add_fixed_color(image.get(), liq_color{c.r, c.g, c.b, 255});
+                e != LIQ_OK)
+                return quantiserError("keep a flat colour", e);
+        if (const liq_error e = liq_image_quantize(image.get(), attr.get(), &raw); e != LIQ_OK)
+            return quantiserError("find a palette", e);
+    }
     const std::unique_ptr<liq_result, ResultDeleter> result(raw);
     liq_set_dithering_level(result.get(), effort.dithering);
+
+    if (effort.ownMapping) {
+        const liq_palette* palette = liq_get_palette(result.get());
+        std::vector<Rgb> entries;
+        for (unsigned i = 0; i < palette->count && i < 256; ++i)
+            entries.push_back(
+                Rgb{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+        if (entries.empty())
+            return Error{"Colour reduction failed: the quantiser found no colours"};
+        remapToPalette(picture, entries, effort.dithering);
+        return Status::success();
+    }
 
     const std::size_t pixels =
         static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
