@@ -100,14 +100,15 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
         }
         break;
     case Average: {
-        const __m128i one = _mm_set1_epi8(1);
+        // The filter's mean rounds down and avg_epu8 rounds up, but the mean of complements
+        // is the complement of the mean rounded down; carrying the complement of the pixel
+        // on leaves two instructions between one pixel and the next.
+        const __m128i ones = _mm_set1_epi8(-1);
+        __m128i notLeft = ones;
         for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i up = loadPixel<Bpp>(above);
-            // avg_epu8 rounds up; the filter rounds down.
-            const __m128i mean =
-                _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
-            left = _mm_add_epi8(mean, loadPixel<Bpp>(row));
-            storePixel<Bpp>(out, left);
+            const __m128i notUp = _mm_xor_si128(loadPixel<Bpp>(above), ones);
+            notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, notUp), loadPixel<Bpp>(row));
+            storePixel<Bpp>(out, _mm_xor_si128(notLeft, ones));
         }
         break;
     }
