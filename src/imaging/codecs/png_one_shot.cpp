@@ -470,7 +470,9 @@ std::optional<Picture> decodePngOneShot(ByteView data, const DecodeOptions& opti
     }
 
     const int dpiX = picture.dpiX(), dpiY = picture.dpiY();
-    picture.reset(width, height, format);
+    // Every byte of every row is written below, so the rows are not cleared first.
+    picture.reset(width, 0, format);
+    picture.resizeRows(height);
     picture.setDpi(dpiX, dpiY);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * rowStep;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,32 +85,65 @@ void unfilterUpSse2(const std::uint8_t* row, std::uint8_t* out, const std::uint8
         out[i] = static_cast<std::uint8_t>(row[i] + above[i]);
 }
 
-// The first pixel has nothing to its left; above is never null here but for Sub.
+// Hands each pixel of the row to `next` (its filtered bytes and the bytes above it in the low
+// lanes), which gives back the pixel unfiltered in the low lanes. The row is read and written
+// sixteen bytes at a time: five three-byte or four four-byte pixels are taken apart with shifts
+// and put together again, which costs less than a load and a store for each pixel.
+template <int Bpp, class Next>
+void eachPixel(const std::uint8_t* row, std::uint8_t* out, const std::uint8_t* above,
+               std::size_t bytes, Next&& next) {
+    constexpr int PixelsPerBlock = 16 / Bpp;
+    constexpr std::size_t Block = PixelsPerBlock * Bpp;
+    const __m128i ones = _mm_set1_epi8(-1);
+    const __m128i pixelBytes = _mm_srli_si128(ones, 16 - Bpp);
+    // A block of 15 bytes also stores the 16th as it was read: when `out` is `row` it is the
+    // next block's input, and otherwise the next block writes it.
+    const __m128i lastByte = _mm_slli_si128(ones, 15);
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += Block) {
+        const __m128i filtered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+        __m128i made = Block < 16 ? _mm_and_si128(filtered, lastByte) : _mm_setzero_si128();
+        [&]<int... K>(std::integer_sequence<int, K...>) {
+            ((made = _mm_or_si128(
+                  made, _mm_slli_si128(_mm_and_si128(next(_mm_srli_si128(filtered, K * Bpp),
+                                                          _mm_srli_si128(up, K * Bpp)),
+                                                     pixelBytes),
+                                       K * Bpp))),
+             ...);
+        }
+        (std::make_integer_sequence<int, PixelsPerBlock>{});
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), made);
+    }
+    for (; i + Bpp <= bytes; i += Bpp)
+        storePixel<Bpp>(out + i, next(loadPixel<Bpp>(row + i), loadPixel<Bpp>(above + i)));
+}
+
+// The first pixel has nothing to its left. Sub, which reads nothing above, may have no row
+// above; it is then given its own row to read there.
 template <int Bpp>
 void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
                         const std::uint8_t* above, std::size_t bytes) {
-    constexpr std::size_t step = Bpp;
-    const std::size_t pixels = bytes / step;
     const __m128i zero = _mm_setzero_si128();
-    __m128i left = zero;
     switch (filter) {
-    case Sub:
-        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step) {
-            left = _mm_add_epi8(left, loadPixel<Bpp>(row));
-            storePixel<Bpp>(out, left);
-        }
+    case Sub: {
+        __m128i left = zero;
+        eachPixel<Bpp>(row, out, above ? above : row, bytes, [&](__m128i filtered, __m128i) {
+            left = _mm_add_epi8(left, filtered);
+            return left;
+        });
         break;
+    }
     case Average: {
         // The filter's mean rounds down and avg_epu8 rounds up, but the mean of complements
         // is the complement of the mean rounded down; carrying the complement of the pixel
         // on leaves two instructions between one pixel and the next.
         const __m128i ones = _mm_set1_epi8(-1);
         __m128i notLeft = ones;
-        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i notUp = _mm_xor_si128(loadPixel<Bpp>(above), ones);
-            notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, notUp), loadPixel<Bpp>(row));
-            storePixel<Bpp>(out, _mm_xor_si128(notLeft, ones));
-        }
+        eachPixel<Bpp>(row, out, above, bytes, [&](__m128i filtered, __m128i up) {
+            notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, _mm_xor_si128(up, ones)), filtered);
+            return _mm_xor_si128(notLeft, ones);
+        });
         break;
     }
     case Paeth: {
@@ -120,8 +154,8 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
             return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
         };
         __m128i a = zero, c = zero;
-        for (std::size_t p = 0; p < pixels; ++p, row += step, out += step, above += step) {
-            const __m128i b = _mm_unpacklo_epi8(loadPixel<Bpp>(above), zero);
+        eachPixel<Bpp>(row, out, above, bytes, [&](__m128i filtered, __m128i up) {
+            const __m128i b = _mm_unpacklo_epi8(up, zero);
             const __m128i bc = _mm_sub_epi16(b, c);
             const __m128i ac = _mm_sub_epi16(a, c);
             const __m128i pa = abs16(bc);
@@ -131,10 +165,10 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
             const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
             const __m128i nearest =
                 pick(_mm_cmpeq_epi16(smallest, pa), a, pick(_mm_cmpeq_epi16(smallest, pb), b, c));
-            a = _mm_add_epi8(_mm_unpacklo_epi8(loadPixel<Bpp>(row), zero), nearest);
-            storePixel<Bpp>(out, _mm_packus_epi16(a, a));
+            a = _mm_add_epi8(_mm_unpacklo_epi8(filtered, zero), nearest);
             c = b;
-        }
+            return _mm_packus_epi16(a, a);
+        });
         break;
     }
     default:
