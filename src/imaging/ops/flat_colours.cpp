@@ -7,7 +7,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 namespace parvello {
 
@@ -43,20 +43,26 @@ std::vector<Rgb> flatColours(const Picture& picture, int most, double share) {
     assert(!picture.isMono());
     Counts counts;
     const int width = picture.width();
+    // The keys of the row above, written over by this row's as it goes.
+    std::vector<std::uint32_t> keys(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        keys[static_cast<std::size_t>(x)] = keyOf(picture.row(0) + 3 * x);
     for (int y = 1; y < picture.height(); ++y) {
-        const std::uint8_t* row = picture.row(y);
-        const std::uint8_t* above = picture.row(y - 1);
+        const std::uint8_t* p = picture.row(y);
+        std::uint32_t left = keyOf(p);
+        keys[0] = left;
         // A run of flat pixels of one colour is counted once.
         std::uint32_t runKey = 0, runLength = 0;
         for (int x = 1; x < width; ++x) {
-            const std::uint8_t* p = row + 3 * x;
-            const bool flat =
-                std::memcmp(p, p - 3, 3) == 0 && std::memcmp(p, above + 3 * x, 3) == 0;
-            const std::uint32_t key = flat ? keyOf(p) : 0;
-            if (key != runKey) {
+            p += 3;
+            const std::uint32_t key = keyOf(p);
+            std::uint32_t& above = keys[static_cast<std::size_t>(x)];
+            const std::uint32_t flat = key == left && key == above ? key : 0;
+            above = left = key;
+            if (flat != runKey) {
                 if (runKey)
                     counts.add(runKey, runLength);
-                runKey = key;
+                runKey = flat;
                 runLength = 0;
             }
             ++runLength;

@@ -24,9 +24,10 @@ constexpr int CacheBits = 14;
 // Four slots for each palette colour keep the probes short.
 constexpr int ExactBits = 10;
 constexpr std::uint32_t ExactSlots = 1u << ExactBits;
-// Error carried on from a pixel, per channel: more would let one colour the palette cannot come
-// near smear across its neighbours.
-constexpr int MaxError = 16;
+// The error carried on from a pixel, per channel, is kept within the usual distance between
+// neighbouring palette colours, and at least this: more would let a colour the palette cannot
+// come near smear across its neighbours, while a coarse palette needs all of it to show shades.
+constexpr int MinErrorLimit = 16;
 
 int squared(int v) {
     return v * v;
@@ -139,11 +140,31 @@ std::uint8_t clampByte(int v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
 }
 
+// The median distance from a palette colour to the nearest other one.
+int errorLimit(std::span<const Rgb> palette) {
+    std::vector<int> nearest;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        int best = 1 << 30;
+        for (std::size_t j = 0; j < palette.size(); ++j)
+            if (j != i)
+                best = std::min(best, squared(palette[i].r - palette[j].r) +
+                                          squared(palette[i].g - palette[j].g) +
+                                          squared(palette[i].b - palette[j].b));
+        nearest.push_back(best);
+    }
+    if (nearest.size() < 2)
+        return MinErrorLimit;
+    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
+    const int median = static_cast<int>(std::lround(std::sqrt(nearest[nearest.size() / 2])));
+    return std::clamp(median, MinErrorLimit, 255);
+}
+
 } // namespace
 
 void remapToPalette(Picture& picture, std::span<const Rgb> palette, float dithering) {
     assert(!picture.isMono() && !palette.empty() && palette.size() <= 256);
     NearestColour nearest(palette);
+    const int limit = errorLimit(palette);
     const int width = picture.width();
     // The error a pixel takes, in sixteenths, for this row and the next; one spare pixel on
     // each side spares the edges a test.
@@ -176,7 +197,7 @@ void remapToPalette(Picture& picture, std::span<const Rgb> palette, float dither
             int* right = error + 3 * step;
             int* below = nextRow.data() + 3 * (x + 1);
             for (int c = 0; c < 3; ++c) {
-                const int e = std::clamp(wanted[c] - made[c], -MaxError, MaxError);
+                const int e = std::clamp(wanted[c] - made[c], -limit, limit);
                 right[c] += 7 * e;
                 below[c - 3 * step] += 3 * e;
                 below[c] += 5 * e;
