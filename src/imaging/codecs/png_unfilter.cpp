@@ -100,9 +100,16 @@ void eachPixel(const std::uint8_t* row, std::uint8_t* out, const std::uint8_t* a
     // next block's input, and otherwise the next block writes it.
     const __m128i lastByte = _mm_slli_si128(ones, 15);
     std::size_t i = 0;
+    // Each block is read before the one ahead of it is stored: in place, the store overlaps
+    // the next read, which would otherwise wait for the store to finish.
+    __m128i filtered =
+        bytes >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)) : _mm_setzero_si128();
     for (; i + 16 <= bytes; i += Block) {
-        const __m128i filtered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+        const __m128i following =
+            i + Block + 16 <= bytes
+                ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + Block))
+                : _mm_setzero_si128();
         __m128i made = Block < 16 ? _mm_and_si128(filtered, lastByte) : _mm_setzero_si128();
         [&]<int... K>(std::integer_sequence<int, K...>) {
             ((made = _mm_or_si128(
@@ -114,6 +121,7 @@ void eachPixel(const std::uint8_t* row, std::uint8_t* out, const std::uint8_t* a
         }
         (std::make_integer_sequence<int, PixelsPerBlock>{});
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), made);
+        filtered = following;
     }
     for (; i + Bpp <= bytes; i += Bpp)
         storePixel<Bpp>(out + i, next(loadPixel<Bpp>(row + i), loadPixel<Bpp>(above + i)));
