@@ -160,6 +160,38 @@ TEST(ReduceColoursTest, PhotoLikePictureStaysClose) {
     }
 }
 
+// A screenshot-like picture: panels of close, odd colours around a photo of thousands.
+Picture screenshotLike() {
+    const Picture photo = photoLike(120, 90);
+    const std::uint32_t panels[] = {0xF7F8FA, 0xF6F8FA, 0x2B2D31, 0x3574F0, 0xE8EAED, 0x1F1F1F};
+    return pictureOf(320, 200, [&](std::uint32_t i) {
+        const int x = static_cast<int>(i % 320), y = static_cast<int>(i / 320);
+        if (x >= 100 && x < 220 && y >= 50 && y < 140) {
+            const Rgb c = photo.pixel(x - 100, y - 50);
+            return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        }
+        return panels[(x / 60 + y / 50) % 6];
+    });
+}
+
+TEST(ReduceColoursTest, FlatAreasKeepTheirColoursAndTheResultIsRepeatable) {
+    const Picture original = screenshotLike();
+    ASSERT_GT(countColours(original), 1000u);
+    Picture reduced = original;
+    ASSERT_TRUE(reduceColours(reduced, 256));
+    EXPECT_LE(distinctColours(reduced), 256u);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            if (x < 100 || x >= 220 || y < 50 || y >= 140) {
+                ASSERT_EQ(reduced.pixel(x, y), original.pixel(x, y)) << x << ", " << y;
+            }
+    EXPECT_GT(psnr(original, reduced), 35.0);
+
+    Picture again = original;
+    ASSERT_TRUE(reduceColours(again, 256));
+    EXPECT_EQ(again, reduced);
+}
+
 TEST(ReduceColoursTest, LeavesBlackAndWhitePicturesAlone) {
     Picture mono(16, 4, PixelFormat::Mono1);
     mono.setBit(3, 1, true);
