@@ -470,8 +470,10 @@ std::optional<Picture> decodePngOneShot(ByteView data, const DecodeOptions& opti
     }
 
     const int dpiX = picture.dpiX(), dpiY = picture.dpiY();
-    // Every byte of every row is written below, so the rows are not cleared first.
+    // Every byte of every row is written below, so the rows are not cleared first; large
+    // pages, where the system has them, spare most of the page faults of fresh memory.
     picture.reset(width, 0, format);
+    picture.reserveRows(height);
     picture.resizeRows(height);
     picture.setDpi(dpiX, dpiY);
     for (int y = 0; y < height; ++y) {

@@ -33,29 +33,36 @@ int squared(int v) {
     return v * v;
 }
 
+// A colour with bit 24 set, so that no colour's key is 0: NoColour, an empty slot.
+constexpr std::uint32_t NoColour = 0;
+
+std::uint32_t keyOf(const std::uint8_t* p) {
+    return 1u << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+}
+
 class NearestColour {
 public:
     explicit NearestColour(std::span<const Rgb> palette)
         : m_palette(palette.begin(), palette.end()) {
         m_cellStart.fill(NoCandidates);
         m_cacheKeys.fill(0);
-        m_exactKeys.fill(0);
+        m_exactKeys.fill(NoColour);
         for (const Rgb& c : m_palette) {
-            const std::uint32_t key = 1u << 24 | std::uint32_t{c.r} << 16 | c.g << 8 | c.b;
+            const std::uint8_t bytes[3] = {c.r, c.g, c.b};
+            const std::uint32_t key = keyOf(bytes);
             std::uint32_t slot = exactSlot(key);
-            while (m_exactKeys[slot] != 0 && m_exactKeys[slot] != key)
+            while (m_exactKeys[slot] != NoColour && m_exactKeys[slot] != key)
                 slot = (slot + 1) % ExactSlots;
             m_exactKeys[slot] = key;
         }
     }
 
     // Whether the colour is one of the palette.
-    bool inPalette(const std::uint8_t* p) const {
-        const std::uint32_t key = 1u << 24 | std::uint32_t{p[0]} << 16 | p[1] << 8 | p[2];
+    bool inPalette(std::uint32_t key) const {
         for (std::uint32_t slot = exactSlot(key);; slot = (slot + 1) % ExactSlots) {
             if (m_exactKeys[slot] == key)
                 return true;
-            if (m_exactKeys[slot] == 0)
+            if (m_exactKeys[slot] == NoColour)
                 return false;
         }
     }
@@ -171,6 +178,7 @@ void remapToPalette(Picture& picture, std::span<const Rgb> palette, float dither
     const auto columns = static_cast<std::size_t>(width + 2) * 3;
     std::vector<int> thisRow(columns, 0), nextRow(columns, 0);
     const int level = static_cast<int>(std::lround(std::clamp(dithering, 0.0f, 1.0f) * 256));
+    std::uint32_t lastInPalette = NoColour;
     for (int y = 0; y < picture.height(); ++y) {
         std::uint8_t* row = picture.row(y);
         const bool forwards = y % 2 == 0;
@@ -180,8 +188,14 @@ void remapToPalette(Picture& picture, std::span<const Rgb> palette, float dither
             const int x = forwards ? i : width - 1 - i;
             std::uint8_t* p = row + 3 * x;
             int* error = thisRow.data() + 3 * (x + 1);
-            if (nearest.inPalette(p))
+            // Runs of one palette colour are common; they need no look-up after the first.
+            const std::uint32_t key = keyOf(p);
+            if (key == lastInPalette)
                 continue;
+            if (nearest.inPalette(key)) {
+                lastInPalette = key;
+                continue;
+            }
             if (level == 0) {
                 const Rgb& c = nearest.colour(nearest.find(p[0], p[1], p[2]));
                 p[0] = c.r;
