@@ -3,7 +3,8 @@
 //   photos DIR COUNT      writes COUNT photo-like 1920 x 1080 PNG files into DIR
 //   decode REPS PNG...    libpng alone against the program's PNG decoder, best of REPS per file
 //   quantise PNG...       reducing 800 x 450 slides of the files to 256 colours with several
-//                         quantiser efforts: processor time, PSNR, flat pixels recoloured
+//                         quantiser efforts: processor time, PSNR, flat pixels recoloured; with
+//                         SAMPLES=DIR set, the first slide and its reductions go there as PNG
 //   deflate PNG...        the compressed block of those slides: zlib level 6 against libdeflate
 // Processor times are this thread's (the work runs on one thread), in milliseconds.
 
@@ -172,9 +173,11 @@ std::pair<long, long> flatRecoloured(const Picture& original, const Picture& red
 
 int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
     const std::vector<Picture> slides = slidesOf(files);
+    if (sampleFolder)
+        (void)writePictureFile(fs::path(sampleFolder) / "slide.png", slides.front());
     // libimagequant alone at three speeds (7 was the choice before the program's own mapping),
     // then its palette from a quarter of the pixels, with the flat colours and the program's
-    // mapping one at a time and together (the choice now).
+    // mapping one at a time and together, at three dithering levels (the last is the choice).
     struct Named {
         const char* name;
         QuantiserEffort effort;
@@ -189,7 +192,9 @@ int quantise(const std::vector<fs::path>& files, const char* sampleFolder) {
         {"own-speed7-quarter", {7, 1.0f, true, 0, true}},
         {"own-speed7-flat", {7, 1.0f, false, 32, true}},
         {"own-speed8-quarter-flat", {8, 1.0f, true, 32, true}},
-        {"own-speed7-quarter-flat", DitheredEffort},
+        {"own-speed7-quarter-flat", {7, 1.0f, true, 32, true}},
+        {"own-speed7-quarter-flat-dither0.5", {7, 0.5f, true, 32, true}},
+        {"own-speed7-quarter-flat-dither0.75", DitheredEffort},
     };
     for (const auto& [name, effort] : efforts) {
         double cpu = 0, decibels = 0;
