@@ -93,7 +93,8 @@ void fill(wmfAPI* api, const wmfDrawArc_t* arc, Shape shape) {
         sweep += 2 * std::numbers::pi;
     const auto [sx, sy] = onEllipse(start);
     const auto [ex, ey] = onEllipse(start + sweep);
-    const auto side = [&](double x, double y) {
+    // Structured bindings are copied in by name: clang 14 cannot capture them.
+    const auto side = [sx = sx, sy = sy, ex = ex, ey = ey](double x, double y) {
         return (ex - sx) * (y - sy) - (ey - sy) * (x - sx);
     };
     const auto [mx, my] = onEllipse(start + sweep / 2);
