@@ -101,17 +101,23 @@ Status reduceColours(Picture& picture, int maxColours, QuantiserEffort effort) {
     if (const liq_error e = liq_set_speed(attr.get(), effort.speed); e != LIQ_OK)
         return quantiserError("take its speed", e);
 
-    const std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_custom(
-        attr.get(), rgbaRow, &picture, picture.width(), picture.height(), 0.0));
-    if (!image)
-        return Error{"Colour reduction failed: the quantiser did not accept the picture"};
+    // The quantiser sees the whole picture when it finds the palette from all pixels or maps
+    // the picture itself.
+    const bool sampled = effort.sampled && picture.width() >= 2 && picture.height() >= 2;
+    std::unique_ptr<liq_image, ImageDeleter> image;
+    if (!sampled || !effort.ownMapping) {
+        image.reset(liq_image_create_custom(attr.get(), rgbaRow, &picture, picture.width(),
+                                            picture.height(), 0.0));
+        if (!image)
+            return Error{"Colour reduction failed: the quantiser did not accept the picture"};
+    }
 
     const std::vector<Rgb> flat =
         effort.flatColours > 0
             ? flatColours(picture, std::min(effort.flatColours, colours), FlatColourShare)
             : std::vector<Rgb>();
     liq_result* raw = nullptr;
-    if (effort.sampled && picture.width() >= 2 && picture.height() >= 2) {
+    if (sampled) {
         // A quarter of the pixels is enough to place the palette; the flat colours are kept
         // exactly whatever the sample holds.
         const Picture quarter = sampledQuarter(picture);
