@@ -169,9 +169,11 @@ int errorLimit(std::span<const Rgb> palette) {
 } // namespace
 
 void remapToPalette(Picture& picture, std::span<const Rgb> palette, float dithering) {
-    assert(!picture.isMono() && !palette.empty() && palette.size() <= 256);
-    NearestColour nearest(palette);
-    const int limit = errorLimit(palette);
+    assert(!picture.isMono());
+    if (palette.empty())
+        return;
+    NearestColour nearest(palette.first(std::min<std::size_t>(palette.size(), 256)));
+    const int limit = errorLimit(palette.first(std::min<std::size_t>(palette.size(), 256)));
     const int width = picture.width();
     // The error a pixel takes, in sixteenths, for this row and the next; one spare pixel on
     // each side spares the edges a test.

@@ -1,6 +1,6 @@
 // Mapping pictures onto a palette: pixels of palette colours stay, every pixel ends in the
 // palette, the nearest colour without dithering, shades kept on average with it, the same
-// result on any thread, and pictures of odd shapes.
+// result on any thread, empty and oversized palettes, and pictures of odd shapes.
 
 #include "imaging/ops/palette_remap.h"
 #include "test_pictures.h"
@@ -129,6 +129,23 @@ TEST(PaletteRemapTest, TheSameResultEveryTimeAndOnAnyThread) {
         thread.join();
     for (const Picture& other : others)
         EXPECT_EQ(other, first);
+}
+
+TEST(PaletteRemapTest, EmptyAndOversizedPalettes) {
+    const Picture original = noise(30, 20, 37);
+    Picture untouched = original;
+    remapToPalette(untouched, {}, 1.0f);
+    EXPECT_EQ(untouched, original);
+
+    // Colours past the 256th are not used.
+    std::vector<Rgb> palette = randomPalette(256, 39);
+    palette.insert(palette.end(), 300, Rgb{1, 2, 3});
+    Picture reduced = original;
+    remapToPalette(reduced, palette, 1.0f);
+    const std::vector<Rgb> first(palette.begin(), palette.begin() + 256);
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x)
+            ASSERT_TRUE(inPalette(first, reduced.row(y) + 3 * x));
 }
 
 TEST(PaletteRemapTest, OddShapesAndSinglePalettes) {
