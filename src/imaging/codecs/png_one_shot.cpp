@@ -446,25 +446,36 @@ std::optional<Picture> decodePngOneShot(ByteView data, const DecodeOptions& opti
     Picture picture;
     if (chunks->hasResolution)
         setDpiFromPixelsPerMetre(picture, chunks->perMetreX, chunks->perMetreY);
-    // Each row is unfiltered in place, against the row above it in the same buffer.
-    const auto unfilteredRow = [&](int y) {
-        std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * rowStep;
-        const std::uint8_t* above = y > 0 ? row - rowBytes : nullptr;
-        unfilterPngRow(row[0], row + 1, row + 1, above, rowBytes, bpp);
-        return row + 1;
+    const auto filtered = [&](int y) { return raw.data() + static_cast<std::size_t>(y) * rowStep; };
+    // Unfilters row y, and the row below it too where two rows go quicker together, into
+    // out(y) against out(y - 1); gives the number of rows made.
+    const auto unfilterRows = [&](int y, const auto& out) {
+        const std::uint8_t* row = filtered(y);
+        if (y > 0 && y + 1 < height) {
+            const std::uint8_t* below = filtered(y + 1);
+            if (unfilterPngRowPair(row[0], row + 1, out(y), below[0], below + 1, out(y + 1),
+                                   out(y - 1), rowBytes, bpp))
+                return 2;
+        }
+        unfilterPngRow(row[0], row + 1, out(y), y > 0 ? out(y - 1) : nullptr, rowBytes, bpp);
+        return 1;
     };
+    // In place, against the row above in the same buffer.
+    const auto inPlace = [&](int y) { return filtered(y) + 1; };
 
     if (options.rows &&
         options.rows->start(PictureShape{width, height, format, picture.dpiX(), picture.dpiY()})) {
         std::vector<std::uint8_t> line(
             format == PixelFormat::Mono1 ? rowBytes : static_cast<std::size_t>(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = unfilteredRow(y);
-            if (!converter.copies()) {
-                converter.convert(row, line.data());
-                row = line.data();
+        for (int y = 0; y < height;) {
+            for (const int end = y + unfilterRows(y, inPlace); y < end; ++y) {
+                const std::uint8_t* row = inPlace(y);
+                if (!converter.copies()) {
+                    converter.convert(row, line.data());
+                    row = line.data();
+                }
+                options.rows->row(row);
             }
-            options.rows->row(row);
         }
         return Picture();
     }
@@ -476,15 +487,15 @@ std::optional<Picture> decodePngOneShot(ByteView data, const DecodeOptions& opti
     picture.reserveRows(height);
     picture.resizeRows(height);
     picture.setDpi(dpiX, dpiY);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * rowStep;
+    const auto pictureRow = [&](int y) { return picture.row(y); };
+    for (int y = 0; y < height;) {
         if (converter.copies()) {
             // Straight into the picture, against the picture's row above.
-            unfilterPngRow(row[0], row + 1, picture.row(y), y > 0 ? picture.row(y - 1) : nullptr,
-                           rowBytes, bpp);
-        } else {
-            converter.convert(unfilteredRow(y), picture.row(y));
+            y += unfilterRows(y, pictureRow);
+            continue;
         }
+        for (const int end = y + unfilterRows(y, inPlace); y < end; ++y)
+            converter.convert(inPlace(y), picture.row(y));
     }
     return picture;
 }

@@ -85,6 +85,67 @@ void unfilterUpSse2(const std::uint8_t* row, std::uint8_t* out, const std::uint8
         out[i] = static_cast<std::uint8_t>(row[i] + above[i]);
 }
 
+// Paeth from one pixel to the next. The pixels stay in 16-bit lanes whose high bytes are zero,
+// so adding bytes (which wraps as the filter asks) needs no packing and unpacking on the way to
+// the next pixel.
+struct PaethStep {
+    __m128i a = _mm_setzero_si128(); // the pixel made last, to the left of the next
+    __m128i c = _mm_setzero_si128(); // the pixel above that one
+
+    // The next pixel from its filtered bytes and the pixel above it.
+    __m128i next(__m128i filtered, __m128i b) {
+        const __m128i zero = _mm_setzero_si128();
+        const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+        const auto pick = [](__m128i mask, __m128i yes, __m128i no) {
+            return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+        };
+        const __m128i bc = _mm_sub_epi16(b, c);
+        const __m128i ac = _mm_sub_epi16(a, c);
+        const __m128i pa = abs16(bc);
+        const __m128i pb = abs16(ac);
+        const __m128i pc = abs16(_mm_add_epi16(bc, ac));
+        // Ties go to a, then to b.
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest =
+            pick(_mm_cmpeq_epi16(smallest, pa), a, pick(_mm_cmpeq_epi16(smallest, pb), b, c));
+        a = _mm_add_epi8(filtered, nearest);
+        c = b;
+        return a;
+    }
+};
+
+// Two Paeth rows at once: the low half of the registers makes pixel p of the upper row while
+// the high half makes pixel p - 1 of the lower row, whose pixel above is the upper row's pixel
+// just made, and whose pixel above-left the one made before it. One chain of instructions
+// makes two pixels.
+template <int Bpp>
+void unfilterPaethPairSse2(const std::uint8_t* upper, std::uint8_t* upperOut,
+                           const std::uint8_t* lower, std::uint8_t* lowerOut,
+                           const std::uint8_t* above, std::size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    const std::size_t pixels = bytes / Bpp;
+    const auto widen = [&](__m128i pixel) { return _mm_unpacklo_epi8(pixel, zero); };
+    PaethStep paeth;
+    // The lower row's half starts one pixel late; until then it makes zeros from zeros, which
+    // are its left and above-left pixels at its first pixel.
+    const auto step = [&](__m128i upperFiltered, __m128i lowerFiltered, __m128i upperAbove) {
+        const __m128i b = _mm_unpacklo_epi64(widen(upperAbove), paeth.a);
+        return _mm_packus_epi16(
+            paeth.next(_mm_unpacklo_epi64(widen(upperFiltered), widen(lowerFiltered)), b), zero);
+    };
+    storePixel<Bpp>(upperOut, step(loadPixel<Bpp>(upper), zero, loadPixel<Bpp>(above)));
+    for (std::size_t p = 1; p < pixels; ++p) {
+        const std::size_t at = p * Bpp;
+        const __m128i made = step(loadPixel<Bpp>(upper + at), loadPixel<Bpp>(lower + at - Bpp),
+                                  loadPixel<Bpp>(above + at));
+        storePixel<Bpp>(upperOut + at, made);
+        storePixel<Bpp>(lowerOut + at - Bpp, _mm_srli_si128(made, 4));
+    }
+    // The upper row's half has nothing left to make.
+    const __m128i last = step(zero, loadPixel<Bpp>(lower + bytes - Bpp), zero);
+    storePixel<Bpp>(lowerOut + bytes - Bpp, _mm_srli_si128(last, 4));
+}
+
 // Hands each pixel of the row to `next` (its filtered bytes and the bytes above it in the low
 // lanes), which gives back the pixel unfiltered in the low lanes. The row is read and written
 // sixteen bytes at a time: five three-byte or four four-byte pixels are taken apart with shifts
@@ -155,27 +216,10 @@ void unfilterPixelsSse2(std::uint8_t filter, const std::uint8_t* row, std::uint8
         break;
     }
     case Paeth: {
-        // The pixels stay in 16-bit lanes whose high bytes are zero, so adding bytes (which
-        // wraps as the filter asks) needs no packing and unpacking on the way to the next pixel.
-        const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-        const auto pick = [](__m128i mask, __m128i yes, __m128i no) {
-            return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-        };
-        __m128i a = zero, c = zero;
+        PaethStep paeth;
         eachPixel<Bpp>(row, out, above, bytes, [&](__m128i filtered, __m128i up) {
-            const __m128i b = _mm_unpacklo_epi8(up, zero);
-            const __m128i bc = _mm_sub_epi16(b, c);
-            const __m128i ac = _mm_sub_epi16(a, c);
-            const __m128i pa = abs16(bc);
-            const __m128i pb = abs16(ac);
-            const __m128i pc = abs16(_mm_add_epi16(bc, ac));
-            // Ties go to a, then to b.
-            const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-            const __m128i nearest =
-                pick(_mm_cmpeq_epi16(smallest, pa), a, pick(_mm_cmpeq_epi16(smallest, pb), b, c));
-            a = _mm_add_epi8(_mm_unpacklo_epi8(filtered, zero), nearest);
-            c = b;
-            return _mm_packus_epi16(a, a);
+            return _mm_packus_epi16(
+                paeth.next(_mm_unpacklo_epi8(filtered, zero), _mm_unpacklo_epi8(up, zero)), zero);
         });
         break;
     }
@@ -229,6 +273,25 @@ void unfilterPngRow(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* 
     }
 #endif
     unfilterPortable(filter, row, out, above, bytes, step, 0);
+}
+
+bool unfilterPngRowPair(std::uint8_t upperFilter, const std::uint8_t* upper, std::uint8_t* upperOut,
+                        std::uint8_t lowerFilter, const std::uint8_t* lower, std::uint8_t* lowerOut,
+                        const std::uint8_t* above, std::size_t bytes, int bpp) {
+#if defined(__SSE2__)
+    if (upperFilter != Paeth || lowerFilter != Paeth || !above || bytes == 0 ||
+        bytes % static_cast<std::size_t>(bpp) != 0)
+        return false;
+    if (bpp == 3) {
+        unfilterPaethPairSse2<3>(upper, upperOut, lower, lowerOut, above, bytes);
+        return true;
+    }
+    if (bpp == 4) {
+        unfilterPaethPairSse2<4>(upper, upperOut, lower, lowerOut, above, bytes);
+        return true;
+    }
+#endif
+    return false;
 }
 
 } // namespace parvello::codecs

@@ -17,4 +17,11 @@ inline constexpr std::uint8_t PngFilterCount = 5;
 void unfilterPngRow(std::uint8_t filter, const std::uint8_t* row, std::uint8_t* out,
                     const std::uint8_t* above, std::size_t bytes, int bpp);
 
+// Undoes two rows at once where that is quicker than one after the other: both Paeth, under a
+// row `above` (not null), with 3- or 4-byte pixels. `lower` is the row below `upper`, and each
+// output may be its row itself. Returns false, having done nothing, for any other rows.
+bool unfilterPngRowPair(std::uint8_t upperFilter, const std::uint8_t* upper, std::uint8_t* upperOut,
+                        std::uint8_t lowerFilter, const std::uint8_t* lower, std::uint8_t* lowerOut,
+                        const std::uint8_t* above, std::size_t bytes, int bpp);
+
 } // namespace parvello::codecs

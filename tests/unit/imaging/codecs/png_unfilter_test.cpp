@@ -1,5 +1,6 @@
-// Undoing each PNG filter, row by row, against the filters' definitions computed byte by byte:
-// every pixel size, rows of odd lengths and long ones, in place and into another buffer.
+// Undoing each PNG filter, row by row and two Paeth rows at once, against the filters'
+// definitions computed byte by byte: every pixel size, rows of odd lengths and long ones, in
+// place and into another buffer.
 
 #include "imaging/codecs/png_unfilter.h"
 
@@ -73,6 +74,62 @@ TEST(PngUnfilterTest, EveryFilterAndPixelSizeGivesTheDefinitionsBytes) {
                     EXPECT_EQ(Row(inPlace.begin(), inPlace.end() - 1), expected);
                     EXPECT_EQ(inPlace.back(), 0x5a);
                 }
+}
+
+TEST(PngUnfilterTest, TwoPaethRowsAtOnceGiveTheDefinitionsBytes) {
+    std::mt19937 random(19);
+    for (const int bpp : {3, 4})
+        for (const std::size_t pixels :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1921}})
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE("bpp " + std::to_string(bpp) + ", " + std::to_string(pixels) +
+                             " pixels" + (inPlace ? ", in place" : ""));
+                const std::size_t bytes = pixels * static_cast<std::size_t>(bpp);
+                const Row above = randomRow(bytes, random);
+                const Row upper = randomRow(bytes, random);
+                const Row lower = randomRow(bytes, random);
+                const Row upperExpected = unfilteredByDefinition(4, upper, &above, bpp);
+                const Row lowerExpected = unfilteredByDefinition(4, lower, &upperExpected, bpp);
+
+                Row upperOut = inPlace ? upper : Row(bytes, 0xa5);
+                Row lowerOut = inPlace ? lower : Row(bytes, 0xa5);
+                upperOut.push_back(0x5a);
+                lowerOut.push_back(0x5a);
+                ASSERT_TRUE(codecs::unfilterPngRowPair(4, inPlace ? upperOut.data() : upper.data(),
+                                                       upperOut.data(), 4,
+                                                       inPlace ? lowerOut.data() : lower.data(),
+                                                       lowerOut.data(), above.data(), bytes, bpp));
+                EXPECT_EQ(Row(upperOut.begin(), upperOut.end() - 1), upperExpected);
+                EXPECT_EQ(Row(lowerOut.begin(), lowerOut.end() - 1), lowerExpected);
+                EXPECT_EQ(upperOut.back(), 0x5a);
+                EXPECT_EQ(lowerOut.back(), 0x5a);
+            }
+}
+
+TEST(PngUnfilterTest, OtherRowPairsAreLeftAlone) {
+    struct Case {
+        std::uint8_t upperFilter, lowerFilter;
+        bool hasAbove;
+        int bpp;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {4, 3, true, 3, 30}, {1, 4, true, 3, 30}, {4, 4, false, 3, 30},
+        {4, 4, true, 1, 30}, {4, 4, true, 6, 30}, {4, 4, true, 3, 31},
+    };
+    std::mt19937 random(23);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("filters " + std::to_string(c.upperFilter) + " and " +
+                     std::to_string(c.lowerFilter) + ", bpp " + std::to_string(c.bpp));
+        const Row above = randomRow(c.bytes, random);
+        const Row upper = randomRow(c.bytes, random), lower = randomRow(c.bytes, random);
+        Row upperOut(c.bytes, 1), lowerOut(c.bytes, 2);
+        EXPECT_FALSE(codecs::unfilterPngRowPair(
+            c.upperFilter, upper.data(), upperOut.data(), c.lowerFilter, lower.data(),
+            lowerOut.data(), c.hasAbove ? above.data() : nullptr, c.bytes, c.bpp));
+        EXPECT_EQ(upperOut, Row(c.bytes, 1));
+        EXPECT_EQ(lowerOut, Row(c.bytes, 2));
+    }
 }
 
 } // namespace
