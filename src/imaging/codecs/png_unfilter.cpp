@@ -1,6 +1,7 @@
 // The pixel-by-pixel filters (Sub, Average, Paeth) depend on the pixel just made, so they cannot
 // run across pixels; for three- and four-byte pixels, the common ones, each pixel's bytes are
-// made at once in SSE2 registers (part of every x86-64 processor). Up runs across the row.
+// made at once in SSE2 registers (part of every x86-64 processor), and two Paeth rows, whose
+// chain from pixel to pixel is the longest, are made side by side. Up runs across the row.
 
 #include "imaging/codecs/png_unfilter.h"
 
