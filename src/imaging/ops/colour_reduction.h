@@ -44,9 +44,9 @@ struct QuantiserEffort {
 // What reduceColours uses with and without dithering, chosen by measurement on screenshot
 // slides (bench/README.md, "Adding and saving slides"): with dithering, the palette from a
 // quarter of the pixels plus the flat colours, mapped by remapToPalette, costs less than half of
-// libimagequant alone at speed 7 and recolours fewer flat pixels; three quarters of the error
-// passed on scores higher than all of it and shows no banding where half does. From speed 8 on
-// libimagequant drops its edge map and its palettes miss more flat colours.
+// libimagequant alone at speed 7 and recolours fewer flat pixels; passing on three quarters of
+// the error scores a higher PSNR than all of it and, unlike half, shows no banding. From speed 8
+// on libimagequant drops its edge map and its palettes miss more flat colours.
 inline constexpr QuantiserEffort DitheredEffort{7, 0.75f, true, 32, true};
 inline constexpr QuantiserEffort PlainEffort{8, 0.0f};
 
