@@ -26,6 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt draws on X11 through its platform plugin, and reads more picture formats through its image
 # plugins; neither is linked, so shlibdeps cannot see them. Mail goes through xdg-email.
 # DejaVu Sans: the Unicode font that PDF brochures embed for labels the standard font lacks.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-dejavu-core")
+# FFmpeg's libraries are opened only when a video is written (src/playback/video).
+get_property(loaded_library_packages GLOBAL PROPERTY PARVELLO_LOADED_LIBRARY_PACKAGES)
+list(JOIN loaded_library_packages ", " loaded_library_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, xdg-utils, fonts-dejavu-core, ${loaded_library_depends}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, desktop-file-utils")
 include(CPack)

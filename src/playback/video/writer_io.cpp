@@ -1,10 +1,6 @@
 #include "playback/video/writer_io.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavformat/avio.h>
-#include <libavutil/mem.h>
-}
+#include "playback/video/ffmpeg_library.h"
 
 namespace parvello {
 
@@ -12,34 +8,35 @@ namespace {
 
 constexpr int BufferSize = 1 << 16;
 
-AVIOContext* makeContext(void* opaque, bool writable, int (*read)(void*, std::uint8_t*, int),
+AVIOContext* makeContext(const FfmpegLibrary& av, void* opaque, bool writable,
+                         int (*read)(void*, std::uint8_t*, int),
                          int (*write)(void*, std::uint8_t*, int),
                          std::int64_t (*seek)(void*, std::int64_t, int)) {
-    auto* buffer = static_cast<unsigned char*>(av_malloc(BufferSize));
+    auto* buffer = static_cast<unsigned char*>(av.av_malloc(BufferSize));
     if (!buffer)
         return nullptr;
     AVIOContext* io =
-        avio_alloc_context(buffer, BufferSize, writable ? 1 : 0, opaque, read, write, seek);
+        av.avio_alloc_context(buffer, BufferSize, writable ? 1 : 0, opaque, read, write, seek);
     if (!io)
-        av_free(buffer);
+        av.av_free(buffer);
     return io;
 }
 
-void freeContext(AVIOContext* io) {
+void freeContext(const FfmpegLibrary& av, AVIOContext* io) {
     if (!io)
         return;
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    av.av_freep(&io->buffer);
+    av.avio_context_free(&io);
 }
 
 } // namespace
 
 WriterIo::~WriterIo() {
-    freeContext(m_io);
+    freeContext(m_av, m_io);
 }
 
 bool WriterIo::attach(AVFormatContext* format) {
-    m_io = makeContext(this, true, nullptr, &WriterIo::write, &WriterIo::seek);
+    m_io = makeContext(m_av, this, true, nullptr, &WriterIo::write, &WriterIo::seek);
     if (!m_io)
         return false;
     format->pb = m_io;
@@ -125,12 +122,12 @@ int WriterIo::open(AVFormatContext* format, AVIOContext** io, const char*, int f
         return AVERROR(EPERM);
     auto* self = static_cast<WriterIo*>(format->opaque);
     self->m_readPosition = 0;
-    *io = makeContext(self, false, &WriterIo::read, nullptr, &WriterIo::seekRead);
+    *io = makeContext(self->m_av, self, false, &WriterIo::read, nullptr, &WriterIo::seekRead);
     return *io ? 0 : AVERROR(ENOMEM);
 }
 
-void WriterIo::close(AVFormatContext*, AVIOContext* io) {
-    freeContext(io);
+void WriterIo::close(AVFormatContext* format, AVIOContext* io) {
+    freeContext(static_cast<WriterIo*>(format->opaque)->m_av, io);
 }
 
 } // namespace parvello

@@ -13,9 +13,11 @@ struct AVIOContext;
 
 namespace parvello {
 
+struct FfmpegLibrary;
+
 class WriterIo {
 public:
-    explicit WriterIo(AtomicFileWriter& file) : m_file(file) {}
+    WriterIo(AtomicFileWriter& file, const FfmpegLibrary& av) : m_file(file), m_av(av) {}
     ~WriterIo();
     WriterIo(const WriterIo&) = delete;
     WriterIo& operator=(const WriterIo&) = delete;
@@ -36,6 +38,7 @@ private:
     std::int64_t target(std::int64_t from, std::int64_t offset, int whence) const;
 
     AtomicFileWriter& m_file;
+    const FfmpegLibrary& m_av;
     AVIOContext* m_io = nullptr;
     // Where the reading context stands; it reads what the writing one has flushed.
     std::uint64_t m_readPosition = 0;
