@@ -45,7 +45,6 @@ public:
     template <typename Function> void resolve(const char* name, Function& slot) {
         if (m_failure)
             return;
-        dlerror();
         void* symbol = dlsym(m_handle, name);
         if (!symbol) {
             m_failure = Error{
