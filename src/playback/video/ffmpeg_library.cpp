@@ -31,7 +31,8 @@ public:
             return;
         m_name = library;
         m_soname = soname;
-        // The functions are bound now so that a library lacking one fails here, not mid-video.
+        // Bound at once: a library whose own dependencies do not match fails here with a
+        // message, not by ending the process in the middle of a video.
         void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             m_failure = Error{"Video export needs FFmpeg's " + m_name + " (" + soname +
