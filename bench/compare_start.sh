@@ -61,6 +61,12 @@ row() {
     printf "%-28s %-7s %10s %10s\n" "$name" "$(label "$bin")" "$(best_ms "$@")" "$(peak_mb "$@")"
 }
 
+echo "Shared libraries loaded before main() (ldd)"
+for program in parvello-tool parvello; do
+    printf "%-28s before %4d   after %4d\n" "$program" "$(ldd "$before/$program" | wc -l)" \
+        "$(ldd "$after/$program" | wc -l)"
+done
+echo
 echo "parvello-tool and the designer: best wall time of $runs runs, peak resident memory"
 printf "%-28s %-7s %10s %10s\n" "" "build" "ms" "peak MB"
 for bin in "$before" "$after"; do
