@@ -1,6 +1,7 @@
 #include "playback/video/ffmpeg_library.h"
 
 #include <dlfcn.h>
+#include <mutex>
 #include <optional>
 
 namespace parvello {
@@ -127,11 +128,18 @@ Result<FfmpegLibrary> loadFfmpeg(const FfmpegSonames& sonames) {
     return av;
 }
 
-const Result<FfmpegLibrary>& ffmpegLibrary() {
+Result<const FfmpegLibrary*> ffmpegLibrary() {
+    static std::mutex mutex;
     // Never closed: the encoders' threads and FFmpeg's own state live until the process ends.
-    static const Result<FfmpegLibrary>* const loaded =
-        new Result<FfmpegLibrary>(loadFfmpeg(compiledFfmpegSonames()));
-    return *loaded;
+    static const FfmpegLibrary* loaded = nullptr;
+    const std::lock_guard lock(mutex);
+    if (!loaded) {
+        Result<FfmpegLibrary> opened = loadFfmpeg(compiledFfmpegSonames());
+        if (!opened)
+            return opened.error();
+        loaded = new FfmpegLibrary(std::move(*opened));
+    }
+    return loaded;
 }
 
 } // namespace parvello

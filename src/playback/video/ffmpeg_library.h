@@ -85,8 +85,9 @@ struct FfmpegLibrary {
 // missing and which Debian package brings it.
 Result<FfmpegLibrary> loadFfmpeg(const FfmpegSonames& sonames);
 
-// The compiled-against libraries, opened on the first call and kept for the rest of the process;
-// a failure is kept too. Safe to call from several threads.
-const Result<FfmpegLibrary>& ffmpegLibrary();
+// The compiled-against libraries, opened on the first call that finds them and kept for the rest
+// of the process; after a failure the next call tries again, so packages installed meanwhile
+// serve without a restart. Safe to call from several threads.
+Result<const FfmpegLibrary*> ffmpegLibrary();
 
 } // namespace parvello

@@ -215,15 +215,16 @@ Status WriteVideo(const Presentation& presentation, const std::filesystem::path&
                      " pixels wide and high. Make the largest slides smaller, or save the show "
                      "as an animated GIF."};
     // Checked before the file is touched, so a missing library leaves it as it was.
-    const Result<FfmpegLibrary>& av = ffmpegLibrary();
-    if (!av)
-        return av.error();
+    const Result<const FfmpegLibrary*> loaded = ffmpegLibrary();
+    if (!loaded)
+        return loaded.error();
+    const FfmpegLibrary& av = **loaded;
     // Failures reach the user as messages; the libraries' chatter would only clutter a terminal.
-    av->av_log_set_level(AV_LOG_QUIET);
+    av.av_log_set_level(AV_LOG_QUIET);
     auto created = AtomicFileWriter::create(path);
     if (!created)
         return created.error();
-    VideoEncoder encoder(*av, *created, format, settings);
+    VideoEncoder encoder(av, *created, format, settings);
     if (Status opened = encoder.open(canvas.width, canvas.height); !opened)
         return opened;
     ShowFrames frames(presentation, canvas, options);
