@@ -143,6 +143,7 @@ TestDesktop::TestDesktop(const Options& options) : m_options(options) {
                 break;
             std::erase(m_children, openbox);
         }
+        waitForWindowManagement();
     }
     if (m_options.tray) {
         start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
@@ -163,6 +164,31 @@ TestDesktop::~TestDesktop() {
     // Children first, the X server last, so nothing complains about a lost display.
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         killGroup(*it);
+}
+
+void TestDesktop::waitForWindowManagement() {
+    // Even with its theme named, openbox may still drop a window mapped during its start: such a
+    // window stays unmapped for good. A small probe window is mapped until one shows, so the
+    // test's own windows come once it handles them.
+    const std::string probe = "parvello-window-manager-probe";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t window = start({"xmessage", "-name", probe, "-title", probe, probe});
+        const bool shown = waitUntil(
+            [&] {
+                return run({"xdotool", "search", "--onlyvisible", "--name", probe}).exitCode == 0;
+            },
+            std::chrono::seconds(3));
+        stop(window);
+        // Gone before the test looks at the desktop's windows.
+        waitUntil(
+            [&] {
+                return run({"xdotool", "search", "--name", probe}).exitCode != 0;
+            },
+            std::chrono::seconds(3));
+        if (shown)
+            return;
+    }
 }
 
 void TestDesktop::startServer() {

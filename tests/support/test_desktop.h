@@ -75,6 +75,7 @@ public:
 
 private:
     void startServer();
+    void waitForWindowManagement();
     void startAccessibility();
     std::vector<std::string> sessionEnvironment(std::vector<std::string> environment) const;
     Options m_options;
