@@ -1,8 +1,8 @@
 #pragma once
 
-// The designer as a step recording sees it in tests and benchmarks: desktop captures without a
-// wait, no windows of its own to hide, what it is told kept in `messages`. Each user overrides
-// what it looks at, mostly addStep.
+// The designer as the capture commands and a step recording see it in tests and benchmarks:
+// desktop captures without a wait, no windows of its own to hide, what it is told kept in
+// `messages`. Each user overrides what it looks at (addStep, the slides added, the hiding).
 
 #include "capture/capture_designer.h"
 

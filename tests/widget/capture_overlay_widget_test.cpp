@@ -5,6 +5,7 @@
 #include "capture/pointing_hand_cursor.h"
 #include "capture/unavailable_platform.h"
 #include "platform/picture_crop.h"
+#include "support/recording_designer.h"
 #include "ui/picture_view_image.h"
 
 #include <QApplication>
@@ -292,23 +293,14 @@ TEST(PointingHandCursor, IsA32PixelHandPointingFromItsTopLeftPixel) {
 }
 
 // Without a desktop session every capture says why it cannot work, and the keys say so too.
-class MessageDesigner final : public CaptureDesigner {
+class MessageDesigner final : public test::RecordingDesigner {
 public:
     bool isDesignerVisible() const override { return true; }
     void minimizeApplication() override { ++minimized; }
     void restoreApplication() override { ++restored; }
-    bool isSlideListLocked() const override { return false; }
-    int printScreenChoice() const override { return 3; }
-    RememberedArea rememberedArea() const override { return {}; }
-    void setRememberedArea(const RememberedArea&) override {}
-    int captureDelaySeconds() const override { return 0; }
-    void showCountdown(int) override {}
     void addSlideFromBitmap(Picture) override { ++slides; }
     void addSlideFromView(Picture) override { ++slides; }
-    void showCaptureError(const std::string& message) override { errors.push_back(message); }
-    void showCaptureStatus(const std::string& message) override { errors.push_back(message); }
     int minimized = 0, restored = 0, slides = 0;
-    std::vector<std::string> errors;
 };
 
 TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
@@ -328,10 +320,10 @@ TEST(CaptureSystem, OutsideADesktopSessionEveryCaptureSaysItNeedsOne) {
         "Shift+PrintScreen: not available (scrolling capture needs X11); "
         "Ctrl+PrintScreen: not available (Screen capture needs an X11 or Wayland desktop session)");
     for (CaptureKind kind : {CaptureKind::Desktop, CaptureKind::Area}) {
-        designer.errors.clear();
+        designer.messages.clear();
         capture.run(kind);
-        EXPECT_EQ(designer.errors, std::vector<std::string>{
-                                       "Screen capture needs an X11 or Wayland desktop session"});
+        EXPECT_EQ(designer.messages, std::vector<std::string>{
+                                         "Screen capture needs an X11 or Wayland desktop session"});
         EXPECT_FALSE(capture.commands().isBusy());
     }
     EXPECT_EQ(designer.slides, 0);
