@@ -65,7 +65,7 @@ void StepSlides::relabel(int number, const std::string& label) {
             }
     }
     // Being made on the thread, waiting for the list, or in the list already.
-    m_relabels[number] = label;
+    m_relabel = Relabel{number, label};
     appendReady();
 }
 
@@ -103,28 +103,22 @@ void StepSlides::appendReady() {
         m_retry->start();
         return;
     }
-    if (m_appended) {
-        const auto relabelled = m_relabels.find(m_appended->number);
-        if (relabelled != m_relabels.end()) {
-            const Appended appended = *std::exchange(m_appended, std::nullopt);
-            if (appended.row < m_model.count() &&
-                m_model.slide(appended.row).label == appended.label)
-                m_model.editSlide(appended.row, [&relabelled](trslide& slide) {
-                    slide.label = relabelled->second;
-                });
-            m_relabels.erase(relabelled);
-        }
+    if (m_appended && m_relabel && m_relabel->number == m_appended->number) {
+        const Appended appended = *std::exchange(m_appended, std::nullopt);
+        const Relabel relabel = *std::exchange(m_relabel, std::nullopt);
+        if (appended.row < m_model.count() && m_model.slide(appended.row).label == appended.label)
+            m_model.editSlide(appended.row,
+                              [&relabel](trslide& slide) { slide.label = relabel.label; });
     }
     while (!m_ready.empty()) {
         Ready ready = std::move(m_ready.front());
         m_ready.pop_front();
         --m_waiting;
         m_appended.reset();
-        const auto relabelled = m_relabels.find(ready.number);
-        if (relabelled != m_relabels.end()) {
+        if (m_relabel && m_relabel->number == ready.number) {
             if (ready.slide)
-                ready.slide->record.label = relabelled->second;
-            m_relabels.erase(relabelled);
+                ready.slide->record.label = std::move(m_relabel->label);
+            m_relabel.reset();
         }
         if (!ready.slide) {
             emit failed(QString::fromStdString(ready.slide.error().message));

@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -58,6 +57,10 @@ private:
         int row = 0;
         std::string label;
     };
+    struct Relabel {
+        int number = 0;
+        std::string label;
+    };
     void run();
     void appendReady();
 
@@ -68,8 +71,9 @@ private:
     QTimer* m_retry;
     int m_waiting = 0;
     std::deque<Ready> m_ready;
-    // New labels for steps on their way to the list, and the step that went in last.
-    std::map<int, std::string> m_relabels;
+    // A new label for the last step, on its way to the list or in it, and the step that went
+    // in last.
+    std::optional<Relabel> m_relabel;
     std::optional<Appended> m_appended;
 
     std::mutex m_mutex;
